@@ -4,7 +4,19 @@
 // and %% for a percent sign; width and precision may be '*' (taken from the arguments).
 // Every argument is checked against its specifier: a mismatch, a missing argument or a
 // malformed specifier raises EConvertError and never reaches printf. Surplus arguments are
-// ignored, so a pattern without specifiers is legal.
+// ignored, so a pattern without specifiers is legal. The messages, filled with the whole
+// pattern: "Format '%s' invalid or incompatible with argument" and "No argument for format '%s'".
+//   %d %u %x  integers (%u and %x show the bit pattern in the argument's width); precision
+//             is the least number of digits
+//   %e %f %g %n %m  floats and Currency: %e 15 digits, 3-digit exponent; %f %n 2 decimals;
+//             %g 15 significant digits as FloatToStr; %m the currency form with
+//             CurrencyDecimals; precision overrides the default
+//   %s        strings, wide strings and characters; precision truncates
+//   %p        pointers, 16 hex digits
+// Width and %s precision count characters (code points; a byte that is not UTF-8 counts as
+// one), so a padded column lines up on screen. A negative '*' width justifies left, a
+// negative '*' precision means the default; a width, precision or index above 1000000 is
+// refused as malformed. A char argument is a code point (U+0000..U+00FF).
 #pragma once
 
 #include <initializer_list>
