@@ -1,7 +1,8 @@
-// The test programs' main: every test starts from the default conversion settings, whatever
-// the test before it changed.
+// The test programs' main: runs the units' initialization (and their finalization at the end),
+// and starts every test from the default conversion settings, whatever the test before changed.
 #include <gtest/gtest.h>
 
+#include "platform/classes/units.h"
 #include "platform/rtl/formatsettings.h"
 
 namespace {
@@ -13,5 +14,8 @@ class ResetSettings : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetSettings);
-  return RUN_ALL_TESTS();
+  InitializeUnits();
+  int result = RUN_ALL_TESTS();
+  FinalizeUnits();
+  return result;
 }
