@@ -1,35 +1,18 @@
 #include "platform/classes/textcodec.h"
 
+#include "platform/rtl/strings.h"
+
 namespace lu_textcodec {
 
 size_t Utf8SequenceAt(const String& S, size_t Pos, uint32_t& Decoded) {
+  // The runtime's decoder is the strict one; it reports a byte that starts no well-formed
+  // sequence as an invalid-byte character, which is "no sequence" here.
   if (Pos >= S.size()) return 0;
-  const auto b0 = static_cast<unsigned char>(S[Pos]);
-  if (b0 < 0x80) {
-    Decoded = b0;
-    return 1;
-  }
-  size_t len;
-  uint32_t cp;
-  uint32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (Pos + len > S.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(S[Pos + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  Decoded = cp;
-  return len;
+  Char ch;
+  Integer n = DecodeChar(S, static_cast<Integer>(Pos), ch);
+  if (n == 0 || IsInvalidByteChar(ch)) return 0;
+  Decoded = ch;
+  return static_cast<size_t>(n);
 }
 
 String CodePointToUtf8(uint32_t cp) {
