@@ -140,6 +140,12 @@ class TBitmap : public TGraphic {
   // and EFCreateError when the file cannot be written.
   void SaveToPNGFile(const String& FileName);
   void SaveToPNGStream(TStream* Stream);
+  // PNG input (our own glyphs and pictures): the picture from the stream's position to its
+  // end, each pixel composed over Background by its alpha (a fully transparent pixel takes
+  // Background's colour), as pf24bit. Bytes that are no valid PNG raise EInvalidGraphic
+  // "PNG image is not valid" and leave the bitmap as it was.
+  void LoadFromPNGStream(TStream* Stream, TColor Background = clWhite);
+  void LoadFromPNGFile(const String& FileName, TColor Background = clWhite);
   // Replaces the picture with decoded pixels (size, pixel format and pixels).
   void LoadFromImage(const TBmpImage& Img);
   // Releases nothing (there is no system handle); kept for code that calls them.
@@ -182,6 +188,12 @@ TBmpImage DecodeBmp(const Byte* Data, size_t Size, bool HasFileHeader = true);
 // Encodes pixels as a BMP file in the format closest to PixelFormat that holds them.
 String EncodeBmp(const uint32_t* Pixels, Integer Stride, Integer Width, Integer Height,
                  TPixelFormat PixelFormat);
+
+// ---- PNG codec (reading; writing is TBitmap::SaveToPNGStream) ------------------------------
+// Decodes a PNG file composed over Background ($00BBGGRR colour, system colours resolved).
+// Raises EInvalidGraphic "PNG image is not valid"; pictures over 32767 pixels a side or
+// 64 M pixels are refused the same way before any pixel memory is taken.
+TBmpImage DecodePng(const Byte* Data, size_t Size, TColor Background = clWhite);
 
 // ---- TPicture ----------------------------------------------------------------------------
 class TPicture : public TPersistent {

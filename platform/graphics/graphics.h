@@ -12,3 +12,5 @@
 #include "platform/graphics/jpeg.h"
 #include "platform/graphics/region.h"
 #include "platform/graphics/resources.h"
+#include "platform/graphics/surfacefont.h"
+#include "platform/graphics/surfaces.h"

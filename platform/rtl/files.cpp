@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -217,3 +219,8 @@ String GetCurrentDir() {
 }
 
 bool SetCurrentDir(const String& dir) { return !dir.empty() && chdir(dir.c_str()) == 0; }
+
+String SysErrorMessage(Integer ErrorCode) {
+  if (const char* text = strerrordesc_np(ErrorCode)) return text;
+  return "Unknown error " + std::to_string(ErrorCode);
+}

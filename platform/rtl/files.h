@@ -56,6 +56,10 @@ void SetProgramArguments(int argc, const char* const* argv);
 Integer ParamCount();
 String ParamStr(Integer index);
 
+// The system's text for an error number (errno), the same whatever locale the process sets:
+// SysErrorMessage(ENOENT) = "No such file or directory".
+String SysErrorMessage(Integer ErrorCode);
+
 // The current folder ('' if it cannot be read) and changing it.
 String GetCurrentDir();
 bool SetCurrentDir(const String& dir);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/rtl/bcd.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -12,5 +13,6 @@
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/sqltimestamp.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/tempfiles.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/variant.h"

@@ -410,6 +410,18 @@ Char PrevChar(const String& s, Integer& offset) {
   return c;
 }
 
+Integer DecodeCharReplacing(const String& s, Integer offset, Char& ch) {
+  const Integer n = DecodeChar(s, offset, ch);
+  if (IsInvalidByteChar(ch)) ch = kReplacementChar;
+  return n;
+}
+
+Char NextCharReplacing(const String& s, Integer& offset) {
+  Char c;
+  offset += DecodeCharReplacing(s, offset, c);
+  return c;
+}
+
 String CharToUTF8(Char c) {
   String out;
   AppendChar(out, c);

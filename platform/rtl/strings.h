@@ -68,6 +68,14 @@ Char PrevChar(const String& s, Integer& offset);
 // The UTF-8 bytes of one character (an invalid-byte character gives its byte back).
 String CharToUTF8(Char c);
 
+// The same walk for writers that need Unicode scalar values only (numeric character
+// references, 8-bit code pages): an invalid byte reads as U+FFFD, still one byte long, so a
+// loop advances exactly as with NextChar and never sees a surrogate.
+//   bytes 41 C3 A9 C3 80 FF  ->  U+0041 U+00E9 U+00C0 U+FFFD   (FF: one invalid byte)
+constexpr Char ReplacementChar = 0xFFFD;
+Integer DecodeCharReplacing(const String& s, Integer offset, Char& ch);
+Char NextCharReplacing(const String& s, Integer& offset);
+
 // Index conversions, 1-based as the class library's string indexes.
 //   CharToByteIndex: character I (1 .. CharLength) -> the byte index of its first byte;
 //     CharLength + 1 -> Length + 1 (the position after the end); anything else -> 0.

@@ -454,4 +454,40 @@ TEST(BitmapResources, PaintersAndEmbeddedBytes) {
   EXPECT_FALSE(BitmapResourceExists("LU_TEST_PAINTED"));
 }
 
+// Picture members hold user files: damaged ones raise, whatever the damage, and never end the
+// process (the JPEG codec's own error exit would) or read past the bytes.
+TEST(Picture, DamagedUserFilesRaise) {
+  auto b = Sample(16, 12);
+  TOwnedPtr<TJPEGImage> j(New<TJPEGImage>());
+  j->Assign(b.get());
+  const String jpeg = SaveToString(j.get());
+  const String bmp = SaveToString(b.get());
+  // The frame header claims 65535 x 65535 pixels.
+  String huge = jpeg;
+  const size_t sof = huge.find("\xFF\xC0");
+  ASSERT_NE(sof, String::npos);
+  for (size_t k = sof + 5; k < sof + 9; ++k) huge[k] = '\xFF';
+  struct Row { String Bytes; bool MayDecode; };
+  const Row rows[] = {
+      {String("\xFF\xD8", 2) + "not a JPEG after the signature", false},
+      {jpeg.substr(0, jpeg.size() / 3), true},  // the codec pads a cut-short scan
+      {huge, false},
+      {"BM" + String(60, '\x7F'), false},
+      {bmp.substr(0, 60), false},
+      {"neither format", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Bytes.size());
+    TOwnedPtr<TPicture> p(New<TPicture>());
+    TOwnedPtr<TStringStream> s(New<TStringStream>(r.Bytes));
+    try {
+      p->LoadFromStream(s.get());
+      EXPECT_TRUE(r.MayDecode) << "no exception";
+      EXPECT_GT(p->Width(), 0) << "then it is a whole picture";
+    } catch (const EInvalidGraphic&) {
+    }
+  }
+  EXPECT_THROW(LoadFromString<TJPEGImage>(huge), EInvalidGraphic);
+}
+
 }  // namespace

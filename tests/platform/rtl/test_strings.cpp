@@ -78,6 +78,42 @@ TEST(StringsDecode, LengthsValidityAndBothWalks) {
   }
 }
 
+TEST(StringsDecode, ReplacingWalkYieldsScalarValues) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(c.Name);
+    // The same steps as NextChar, with every invalid byte read as U+FFFD.
+    std::vector<Char> want;
+    for (Char ch : c.Chars) want.push_back(IsInvalidByteChar(ch) ? ReplacementChar : ch);
+    std::vector<Char> got;
+    std::vector<Integer> steps, plainSteps;
+    for (Integer i = 0; i < Length(c.Bytes);) {
+      const Integer before = i;
+      got.push_back(NextCharReplacing(c.Bytes, i));
+      steps.push_back(i - before);
+    }
+    for (Integer i = 0; i < Length(c.Bytes);) {
+      const Integer before = i;
+      NextChar(c.Bytes, i);
+      plainSteps.push_back(i - before);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(steps, plainSteps);
+    for (Char ch : got) EXPECT_FALSE(ch >= 0xD800 && ch <= 0xDFFF) << "no surrogate";
+  }
+  Char ch = 1;
+  EXPECT_EQ(DecodeCharReplacing("\xFF", 0, ch), 1);
+  EXPECT_EQ(ch, ReplacementChar);
+  EXPECT_EQ(DecodeCharReplacing("a", 1, ch), 0) << "past the end";
+  EXPECT_EQ(ch, 0u);
+  Integer at = 1;
+  EXPECT_EQ(NextCharReplacing("a", at), 0u);
+  EXPECT_EQ(at, 1);
+  // A literal U+FFFD in the text reads the same as an invalid byte but keeps its 3 bytes.
+  at = 0;
+  EXPECT_EQ(NextCharReplacing("\xEF\xBF\xBD", at), ReplacementChar);
+  EXPECT_EQ(at, 3);
+}
+
 TEST(StringsDecode, WalkStopsAtTheEnds) {
   const String s = "\xC3\xA9";
   Char ch = 1;

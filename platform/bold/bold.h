@@ -1,0 +1,12 @@
+// The object framework: model, type information, object space, attributes, links,
+// subscriptions, generated-code registration, XML file persistence and the system handle.
+#pragma once
+
+#include "platform/bold/boldattributes.h"
+#include "platform/bold/boldelements.h"
+#include "platform/bold/boldgenerated.h"
+#include "platform/bold/boldmodel.h"
+#include "platform/bold/boldsubscription.h"
+#include "platform/bold/boldtypeinfo.h"
+#include "platform/bold/boldsystemhandle.h"
+#include "platform/bold/boldxml.h"
