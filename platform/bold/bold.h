@@ -1,5 +1,6 @@
 // The object framework: model, type information, object space, attributes, links,
-// subscriptions, generated-code registration, XML file persistence and the system handle.
+// subscriptions, generated-code registration, XML file persistence, the system handle and the
+// OCL evaluator.
 #pragma once
 
 #include "platform/bold/boldattributes.h"
@@ -10,3 +11,4 @@
 #include "platform/bold/boldtypeinfo.h"
 #include "platform/bold/boldsystemhandle.h"
 #include "platform/bold/boldxml.h"
+#include "platform/bold/ocl.h"

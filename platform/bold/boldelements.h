@@ -475,7 +475,8 @@ void BoldCheckObjectClass(const TBoldObject* Obj, const String& ClassName);
 
 template <class T>
 T* BoldTypedMember(const TBoldObject* Obj, Integer Index, const String& ClassName) {
-  BoldCheckObjectClass(Obj, ClassName);
+  BoldCheckObjectClass(Obj, ClassName);  // raises for nil as well
+  if (!Obj) return nullptr;               // never reached; tells the compiler Obj is set below
   T* m = dynamic_cast<T*>(Obj->BoldMembers(Index));
   if (!m) BoldRaiseMemberKind(Obj, Index, T::StaticClass()->ClassName());
   return m;
