@@ -1,0 +1,9 @@
+// The windowing layer: messages and windows, controls, forms, screen, application, clipboard.
+#pragma once
+
+#include "platform/ui/backend.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/winapi.h"
