@@ -1,5 +1,8 @@
 #include "platform/bold/renderer.h"
 
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/drawtext.h"
+
 #include <algorithm>
 
 #include "platform/bold/handlesgui.h"
@@ -86,20 +89,18 @@ bool TBoldSingleRenderer::ValueEqualsElement(TBoldFollower*, TBoldSingleFollower
 
 String TBoldSingleRenderer::DisplayText(TBoldFollower*) { return String(); }
 
-namespace {
-TBoldCanvasTextDrawer& CanvasTextDrawer() {
-  static TBoldCanvasTextDrawer d;
-  return d;
-}
-}  // namespace
-
-void SetBoldCanvasTextDrawer(TBoldCanvasTextDrawer Drawer) { CanvasTextDrawer() = std::move(Drawer); }
-bool HasBoldCanvasTextDrawer() { return static_cast<bool>(CanvasTextDrawer()); }
-
+// The default drawing of a follower: its text on one line in Rect with Alignment, vertically
+// centred, left margin Margins.X, right margin Margins.Y, cut with an end ellipsis.
 void TBoldSingleRenderer::DrawOnCanvas(TBoldFollower* Follower, TCanvas* Canvas, const TRect& Rect,
                                        TAlignment Alignment, TPoint Margins) {
-  if (!CanvasTextDrawer()) throw EBoldInternal("No canvas text drawer is installed");
-  CanvasTextDrawer()(Canvas, DisplayText(Follower), Rect, Alignment, Margins);
+  if (!Canvas) return;
+  TRect r{Rect.Left + Margins.X, Rect.Top, Rect.Right - Margins.Y, Rect.Bottom};
+  UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+  if (Alignment == taRightJustify) flags |= DT_RIGHT;
+  if (Alignment == taCenter) flags |= DT_CENTER;
+  const String text = DisplayText(Follower);
+  SetBkMode(Canvas->Handle(), TRANSPARENT);
+  DrawText(Canvas->Handle(), text, -1, r, flags);
 }
 
 // ---- TBoldAsStringRenderer ----

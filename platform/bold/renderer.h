@@ -13,15 +13,6 @@
 class TBoldOclVariables;
 class TCanvas;
 
-// How a renderer's text reaches a canvas. The drawing layer installs it (the object framework
-// links no drawing code): text in Rect with Alignment, vertically centred, left margin
-// Margins.X, right margin Margins.Y, end ellipsis, one line.
-using TBoldCanvasTextDrawer = std::function<void(TCanvas* Canvas, const String& Text,
-                                                 const TRect& Rect, TAlignment Alignment,
-                                                 TPoint Margins)>;
-void SetBoldCanvasTextDrawer(TBoldCanvasTextDrawer Drawer);
-bool HasBoldCanvasTextDrawer();
-
 // Called in place of the default subscription of a single renderer.
 using TBoldSubscribe = std::function<void(TBoldElement* Element, TBoldRepresentation Representation,
                                           const String& Expression, TBoldSubscriber* Subscriber)>;
@@ -80,8 +71,9 @@ class TBoldSingleRenderer : public TBoldRenderer {
   virtual bool ValueEqualsElement(TBoldFollower* Follower, TBoldSingleFollowerController* Controller);
   // The text a follower shows; the base holds none ('').
   virtual String DisplayText(TBoldFollower* Follower);
-  // The default drawing of a follower: its DisplayText through the installed text drawer
-  // (EBoldInternal "No canvas text drawer is installed" without one).
+  // The default drawing of a follower: its DisplayText on one line in Rect with Alignment,
+  // vertically centred, left margin Margins.X, right margin Margins.Y, end ellipsis; nothing
+  // without a canvas.
   virtual void DrawOnCanvas(TBoldFollower* Follower, TCanvas* Canvas, const TRect& Rect,
                             TAlignment Alignment, TPoint Margins);
 

@@ -141,8 +141,10 @@ void TBitmap::NewSurface(Integer AWidth, Integer AHeight, bool KeepPixels) {
   }
   if (FSurface) cairo_surface_destroy(FSurface);
   FSurface = s;
-  FWidth = s ? AWidth : 0;
-  FHeight = s ? AHeight : 0;
+  // A bitmap keeps both sides even while one is 0 (no pixels), so that setting the width and
+  // then the height gives the size asked for.
+  FWidth = AWidth;
+  FHeight = AHeight;
   FStride = stride;
   if (FCanvas) {
     FCanvas->SetSurface(FSurface);

@@ -2,7 +2,10 @@
 // helpers, on the shared test model.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/bold/handlesgui.h"
+#include "platform/graphics/graphic.h"
 #include "platform/bold/renderer.h"
 #include "tests/platform/bold/bold_fixture.h"
 
@@ -249,29 +252,44 @@ TEST_F(Followers, OnSubscribeAndOnMayModifyReplaceTheDefaults) {
   TBoldQueueable::DisplayAll();
 }
 
-TEST_F(Followers, DrawOnCanvasDrawsTheShownTextThroughTheInstalledDrawer) {
+// The columns of Bmp that hold a pixel other than white.
+std::vector<Integer> InkedColumns(TBitmap* Bmp) {
+  std::vector<Integer> cols;
+  for (Integer x = 0; x < Bmp->Width(); ++x)
+    for (Integer y = 0; y < Bmp->Height(); ++y)
+      if ((Bmp->ScanLine(y)[x] & 0xFFFFFF) != 0xFFFFFF) {
+        cols.push_back(x);
+        break;
+      }
+  return cols;
+}
+
+TEST_F(Followers, DrawOnCanvasDrawsTheShownTextAlignedWithinTheMargins) {
   TBoldFollower* f = Follow(Vendors[1]);
   f->EnsureDisplayable();
   TBoldSingleRenderer* r = TBoldAsStringRenderer::DefaultRenderer();
-  SetBoldCanvasTextDrawer(nullptr);
-  EXPECT_EQ(Raised([&] { r->DrawOnCanvas(f, nullptr, TRect{0, 0, 50, 20}, taRightJustify, TPoint{2, 3}); }),
-            "No canvas text drawer is installed");
-  String drawn;
-  TRect where{};
-  TAlignment how = taLeftJustify;
-  TPoint margins{};
-  SetBoldCanvasTextDrawer([&](TCanvas*, const String& T, const TRect& R, TAlignment A, TPoint M) {
-    drawn = T;
-    where = R;
-    how = A;
-    margins = M;
-  });
-  r->DrawOnCanvas(f, nullptr, TRect{0, 0, 50, 20}, taRightJustify, TPoint{2, 3});
-  SetBoldCanvasTextDrawer(nullptr);
-  EXPECT_EQ(drawn, "Blue");
-  EXPECT_EQ(where.Right, 50);
-  EXPECT_EQ(how, taRightJustify);
-  EXPECT_EQ(margins.Y, 3);
+  r->DrawOnCanvas(f, nullptr, TRect{0, 0, 80, 20}, taLeftJustify, TPoint{0, 0});  // no canvas: nothing
+  struct TCase {
+    TAlignment Alignment;
+    TPoint Margins;
+    Integer MinX, MaxX;  // where ink may appear (inclusive)
+  };
+  const TCase cases[] = {
+      {taLeftJustify, {6, 0}, 6, 40},
+      {taRightJustify, {0, 7}, 40, 72},
+      {taCenter, {0, 0}, 10, 70},
+  };
+  for (const TCase& c : cases) {
+    TOwnedPtr<TBitmap> bmp(New<TBitmap>());
+    bmp->SetSize(80, 20);
+    bmp->Canvas()->Brush()->SetColor(clWhite);
+    bmp->Canvas()->FillRect(TRect{0, 0, 80, 20});
+    r->DrawOnCanvas(f, bmp->Canvas(), TRect{0, 0, 80, 20}, c.Alignment, c.Margins);
+    std::vector<Integer> cols = InkedColumns(bmp.get());
+    ASSERT_FALSE(cols.empty()) << "alignment " << c.Alignment;  // "Blue" was drawn
+    EXPECT_GE(cols.front(), c.MinX) << "alignment " << c.Alignment;
+    EXPECT_LE(cols.back(), c.MaxX) << "alignment " << c.Alignment;
+  }
 }
 
 TEST_F(Followers, TheElementCountCallbackAnswersForTheControl) {

@@ -51,6 +51,22 @@ TOwnedPtr<G> LoadFromString(const String& bytes) {
   return g;
 }
 
+TEST(BitmapSize, WidthThenHeightGivesTheSizeAskedFor) {
+  TOwnedPtr<TBitmap> b(New<TBitmap>());
+  b->SetWidth(40);
+  EXPECT_EQ(b->Width(), 40);
+  EXPECT_EQ(b->Height(), 0);
+  EXPECT_TRUE(b->Empty());
+  b->SetHeight(20);
+  EXPECT_EQ(b->Width(), 40);
+  EXPECT_EQ(b->Height(), 20);
+  EXPECT_FALSE(b->Empty());
+  EXPECT_EQ(Px(b.get(), 39, 19), clWhite);
+  b->SetWidth(0);
+  EXPECT_TRUE(b->Empty());
+  EXPECT_EQ(b->Height(), 20);
+}
+
 TEST(BitmapFormat, RoundTripsEveryPixelFormat) {
   struct Case {
     TPixelFormat Format;
