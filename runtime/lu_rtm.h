@@ -11,6 +11,8 @@
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
+// The helpers over the window layer (keys, messages, the enter/exit locker).
+#include "runtime/lu_rtm_win.h"
 
 class TStrings;
 class TStringList;

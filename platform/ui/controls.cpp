@@ -52,6 +52,12 @@ PTypeInfo TypeInfo_TBiDiMode() {
       {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
   return T;
 }
+PTypeInfo TypeInfo_TImeMode() {
+  static PTypeInfo T = NewEnumTypeInfo(
+      "TImeMode", {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                   "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"});
+  return T;
+}
 PTypeInfo TypeInfo_TCursor() {
   static const TIdentMapEntry Map[] = {
       {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
@@ -821,6 +827,9 @@ void TControl::CMCursorChanged(TMessage&) {}
 TClass TWinControl::StaticClass() {
   static TClass C =
       TClassBuilder<TWinControl>("TWinControl", TControl::StaticClass())
+          .Prop<&TWinControl::ImeMode, &TWinControl::SetImeMode>("ImeMode", TypeInfo_TImeMode())
+              .Default(imDontCare)
+          .Prop<&TWinControl::ImeName, &TWinControl::SetImeName>("ImeName", TypeInfoOf<String>())
           .Declare<&TWinControl::TabOrder, &TWinControl::SetTabOrder>("TabOrder",
                                                                       TypeInfoOf<Integer>())
               .Default(-1)
@@ -1003,6 +1012,7 @@ void TWinControl::AlignControl(TControl* AControl) {
     return;
   }
   TRect R = ClientRect();
+  AdjustClientRect(R);
   AlignControls(AControl, R);
 }
 

@@ -36,6 +36,13 @@ enum TDragKind { dkDrag, dkDock };
 PTypeInfo TypeInfo_TDragKind();
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 PTypeInfo TypeInfo_TBiDiMode();
+// Input-method settings: kept and streamed so that forms setting them load; they have no effect.
+enum TImeMode {
+  imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+  imSHanguel, imHanguel
+};
+PTypeInfo TypeInfo_TImeMode();
+using TImeName = String;
 
 enum TControlStyleElem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
@@ -504,6 +511,12 @@ class TWinControl : public TControl {
   const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
   void SetOnKeyPress(TKeyPressEvent V) { FOnKeyPress = std::move(V); }
 
+  // ---- input method (stored only) ----
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode V) { FImeMode = V; }
+  const TImeName& ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& V) { FImeName = V; }
+
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetParent(TWinControl* AParent) override;
   void Invalidate() override;
@@ -573,6 +586,8 @@ class TWinControl : public TControl {
   String GetText() const override;
   virtual void UpdateShowing();
   virtual void AlignControl(TControl* AControl);
+  // The part of the client area aligned children share (a panel keeps its bevels free).
+  virtual void AdjustClientRect(TRect& Rect) { (void)Rect; }
   virtual void DoEnter();
   virtual void DoExit();
   void UpdateBounds();
@@ -594,6 +609,8 @@ class TWinControl : public TControl {
   TNotifyEvent FOnEnter, FOnExit;
   TKeyEvent FOnKeyDown, FOnKeyUp;
   TKeyPressEvent FOnKeyPress;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
 };
 
 // A window control that paints itself on its Canvas.

@@ -627,9 +627,16 @@ TModalResult TCustomForm::ShowModal() {
       if (FModalResult == mrNone && !Visible()) FModalResult = mrCancel;
       if (FModalResult != mrNone) {
         CloseAction = caNone;
-        if (CloseQuery()) {
-          CloseAction = caHide;
-          DoClose(CloseAction);
+        try {
+          if (CloseQuery()) {
+            CloseAction = caHide;
+            DoClose(CloseAction);
+          }
+        } catch (...) {
+          // A failing OnCloseQuery or OnClose keeps the form open; the application's handler
+          // shows what went wrong, and the user may try again.
+          CloseAction = caNone;
+          Application->HandleException(this);
         }
         if (CloseAction == caNone && Visible() && !Application->Terminated()) {
           FModalResult = mrNone;

@@ -6,4 +6,5 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/process.h"
 #include "platform/ui/winapi.h"

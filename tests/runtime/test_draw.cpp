@@ -1,5 +1,6 @@
 // The drawing kit and the theme adapter: soft colours, aligned text, edit-button and arrow
-// pixels on small surfaces, the small helpers and the adapter's answers.
+// pixels on small surfaces, the small helpers, non-client borders on windows and the adapter's
+// answers.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,8 +11,10 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/messages.h"
 #include "runtime/lu_rtm_draw.h"
 #include "runtime/lu_xptheme.h"
+#include "tests/platform/ui/ui_fixture.h"
 
 namespace {
 
@@ -696,6 +699,113 @@ TEST_F(XPThemeHost, FailedProbesMakeItUnavailable) {
   TOwnedPtr<TzoXPTheme> D(New<TzoXPTheme>(System()));
   HTHEME Slot = nullptr;
   EXPECT_FALSE(D->OpenTheme(7, u"BUTTON", Slot));
+}
+
+}  // namespace
+
+// ---- borders on windows -----------------------------------------------------------------------
+
+namespace {
+
+TEST(Borders, ScrollBarWidth) {
+  ResetHeadless();
+  EXPECT_EQ(16, GetScrollBarWidth(false));
+  EXPECT_EQ(15, GetScrollBarWidth(true));
+}
+
+TEST(Borders, NonClientSize) {
+  const std::pair<TzoBorderStyle, Integer> Cases[] = {
+      {bsNoBorder, 1}, {bs3D, 1},      {bsSoft, 1}, {bsSoftExt, 2},
+      {bsFlat, 1},     {bsFlatExt, 2}, {bsMono, 1}, {bsMonoExt, 2}};
+  for (const auto& [Style, D] : Cases) {
+    TNCCalcSizeParams P;
+    P.rgrc[0] = Rect(10, 20, 110, 70);
+    P.rgrc[1] = Rect(1, 2, 3, 4);
+    P.rgrc[2] = Rect(5, 6, 7, 8);
+    CalcBorderNCSize(Style, &P);
+    EXPECT_EQ(Rect(10 + D, 20 + D, 110 - D, 70 - D), P.rgrc[0]) << Style;
+    EXPECT_EQ(Rect(1, 2, 3, 4), P.rgrc[1]);
+    EXPECT_EQ(Rect(5, 6, 7, 8), P.rgrc[2]);
+  }
+  CalcBorderNCSize(bsSoft, nullptr);
+}
+
+// A control with a 2-pixel non-client frame that nothing else paints.
+class TNCFramed : public TCustomControl {
+ public:
+  explicit TNCFramed(TComponent* AOwner) : TCustomControl(AOwner) {}
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_NCCALCSIZE) {
+      InflateRect(reinterpret_cast<TNCCalcSizeParams*>(M.LParam)->rgrc[0], -2, -2);
+      M.Result = 0;
+      return;
+    }
+    if (M.Msg == WM_NCPAINT) return;
+    TCustomControl::Dispatch(M);
+  }
+};
+
+class NCBorder : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    TForm* F = MakeForm();
+    C = New<TNCFramed>(F);
+    C->SetParent(F);
+    C->SetBounds(10, 10, 20, 16);
+    RunUntilIdle();
+    Untouched = WindowPixel(C->Handle(), 1, 1);
+    Client = WindowPixel(C->Handle(), 2, 2);
+  }
+  Integer Px(Integer X, Integer Y) { return WindowPixel(C->Handle(), X, Y); }
+  TNCFramed* C = nullptr;
+  Integer Untouched = 0, Client = 0;
+};
+
+TEST_F(NCBorder, OuterRingAndInnerFrameByStyle) {
+  const Integer Red = 0x0000FF;
+  const auto S = [](TColor Col) { return static_cast<Integer>(ColorToRGB(Col)); };
+  const struct {
+    TzoBorderStyle Style;
+    bool Enabled;
+    Integer TopLeft, BottomRight, Inner;  // Inner -1: ring 1 untouched
+  } Cases[] = {
+      {bs3D, true, S(clBtnShadow), S(clBtnHighlight), -1},
+      {bsSoft, true, S(clBtnShadow), S(clBtnHighlight), -1},
+      {bsFlat, true, S(clBtnShadow), S(clBtnShadow), -1},
+      {bsMono, true, S(clWindowFrame), S(clWindowFrame), -1},
+      {bsSoftExt, true, S(clBtnShadow), S(clBtnHighlight), S(cl3DLight)},
+      {bsFlatExt, true, S(clBtnShadow), S(clBtnShadow), Red},
+      {bsMonoExt, true, S(clWindowFrame), S(clWindowFrame), Red},
+      {bsSoftExt, false, S(clBtnShadow), S(clBtnHighlight), S(clBtnFace)},
+      {bsMonoExt, false, S(clWindowFrame), S(clWindowFrame), S(clBtnFace)},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Style * 2 + K.Enabled);
+    C->SetEnabled(K.Enabled);
+    PaintNCBorder(K.Style, C->Handle(), static_cast<TColor>(Red), false);
+    EXPECT_EQ(K.TopLeft, Px(0, 0));
+    EXPECT_EQ(K.BottomRight, Px(19, 15));
+    EXPECT_EQ(K.Inner < 0 ? Untouched : K.Inner, Px(1, 1));
+    EXPECT_EQ(K.Inner < 0 ? Untouched : K.Inner, Px(18, 14));
+    EXPECT_EQ(Client, Px(2, 2));  // the client area is never painted
+    // Start the next case from the unpainted frame.
+    HDC DC = GetWindowDC(C->Handle());
+    DC->Pixels(0, 0);
+    TOwnedPtr<TBrush> B(New<TBrush>());
+    B->SetColor(static_cast<TColor>(Untouched));
+    DC->FrameRectWith(Rect(0, 0, 20, 16), B.get());
+    DC->FrameRectWith(Rect(1, 1, 19, 15), B.get());
+    ReleaseDC(C->Handle(), DC);
+  }
+}
+
+TEST_F(NCBorder, MarginsMoveTheRingIn) {
+  PaintNCBorder(bsSoft, C->Handle(), clWindow, true);  // margin 1
+  EXPECT_EQ(Untouched, Px(0, 0));
+  EXPECT_EQ(static_cast<Integer>(ColorToRGB(clBtnShadow)), Px(1, 1));
+  EXPECT_EQ(static_cast<Integer>(ColorToRGB(clBtnHighlight)), Px(18, 14));
+  PaintNCBorder(bsSoft, 0, clWindow, true);  // no window: nothing
 }
 
 }  // namespace

@@ -1441,6 +1441,8 @@ std::unique_ptr<TBackend> CreateX11Backend(String& Reason) {
     Reason = String("cannot open display ") + Name;
     return nullptr;
   }
+  // Programs we start must not inherit the connection: their requests would corrupt our stream.
+  fcntl(ConnectionNumber(D), F_SETFD, fcntl(ConnectionNumber(D), F_GETFD) | FD_CLOEXEC);
   auto B = std::make_unique<TX11Backend>(D);
   XSetIOErrorExitHandler(
       D, [](Display*, void* Self) { static_cast<TX11Backend*>(Self)->DisplayLost(); }, B.get());

@@ -309,6 +309,12 @@ std::vector<uint32_t> TX11Probe::ReadPixels(TNativeWindow W, const TRect& R) {
 
 std::vector<uint32_t> TX11Probe::ReadScreen(const TRect& R) { return ReadPixels(FImpl->Root, R); }
 
+TSize TX11Probe::ScreenSize() {
+  XWindowAttributes A;
+  if (!FImpl->D || !XGetWindowAttributes(FImpl->D, FImpl->Root, &A)) return TSize{0, 0};
+  return TSize{A.width, A.height};
+}
+
 TNativeWindow TX11Probe::FindByCaption(const String& Caption) {
   Window RootRet = 0, Parent = 0;
   Window* Children = nullptr;

@@ -43,6 +43,8 @@ class TX11Probe {
   std::vector<uint32_t> ReadPixels(TNativeWindow W, const TRect& R);
   // The same for a rectangle of the whole screen (whatever window shows there).
   std::vector<uint32_t> ReadScreen(const TRect& R);
+  // The size of the default screen (the root window).
+  TSize ScreenSize();
   // The top-level window whose _NET_WM_NAME is Caption (the top-most of several); 0 if none.
   TNativeWindow FindByCaption(const String& Caption);
 
