@@ -7,4 +7,5 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/process.h"
+#include "platform/ui/stdedits.h"
 #include "platform/ui/winapi.h"
