@@ -15,9 +15,6 @@ struct TNCCalcSizeParams;
 // A window id of the window layer (platform/ui/messages.h).
 using HWND = NativeUInt;
 
-// The vertical placement of a text in its rectangle.
-enum TTextLayout { tlTop, tlCenter, tlBottom };
-
 // The non-client border of a control (the month calendar's).
 enum TzoBorderStyle { bsNoBorder, bs3D, bsSoft, bsSoftExt, bsFlat, bsFlatExt, bsMono, bsMonoExt };
 

@@ -99,6 +99,8 @@ enum TShiftStateElem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDoub
 using TShiftState = TSet<TShiftStateElem>;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Vertical placement of text in a rectangle (labels, the drawing kit).
+enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TLeftRight { lrLeft = taLeftJustify, lrRight = taRightJustify };
 
 // A short cut packs a virtual key with the scShift/scCtrl/scAlt bits (Ctrl+Del = 16430).

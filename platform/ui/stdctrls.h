@@ -7,7 +7,6 @@
 #include "platform/ui/forms.h"
 
 PTypeInfo TypeInfo_TAlignment();
-enum TTextLayout { tlTop, tlCenter, tlBottom };
 PTypeInfo TypeInfo_TTextLayout();
 
 // Whether Str has the accelerator "&x" for the character VK (compared without regard to case;
