@@ -61,7 +61,7 @@ String InvariantTime(TDateTime D) {
   return Pad(h, 2) + ":" + Pad(n, 2) + ":" + Pad(s, 2) + "." + Pad(ms, 3);
 }
 
-bool ParseFixed(const String& S, size_t Pos, size_t Len, Word& Out) {
+bool ParseFixed(std::string_view S, size_t Pos, size_t Len, Word& Out) {
   if (Pos + Len > S.size()) return false;
   Integer v = 0;
   for (size_t i = Pos; i < Pos + Len; ++i) {
@@ -71,14 +71,14 @@ bool ParseFixed(const String& S, size_t Pos, size_t Len, Word& Out) {
   Out = static_cast<Word>(v);
   return true;
 }
-bool ParseInvariantDate(const String& S, TDateTime& D) {
+bool ParseInvariantDate(std::string_view S, TDateTime& D) {
   Word y, m, d;
   if (S.size() != 10 || S[4] != '-' || S[7] != '-' || !ParseFixed(S, 0, 4, y) ||
       !ParseFixed(S, 5, 2, m) || !ParseFixed(S, 8, 2, d))
     return false;
   return TryEncodeDate(y, m, d, D);
 }
-bool ParseInvariantTime(const String& S, TDateTime& T) {
+bool ParseInvariantTime(std::string_view S, TDateTime& T) {
   Word h, n, s, ms;
   if (S.size() != 12 || S[2] != ':' || S[5] != ':' || S[8] != '.' || !ParseFixed(S, 0, 2, h) ||
       !ParseFixed(S, 3, 2, n) || !ParseFixed(S, 6, 2, s) || !ParseFixed(S, 9, 3, ms))
@@ -286,11 +286,11 @@ bool TBAString::ParseText(const String& S, Variant& V) const {
 }
 
 bool TBAString::StoreInvariant(std::string_view S) {
-  FValue.assign(S.data(), S.size());
-  if (Length() > 0 && CharLength(FValue) > Length()) {
-    FValue.clear();
-    return false;
-  }
+  // Built whole rather than assigned: the load of a large file stores a million of them.
+  String v(S.data(), S.size());
+  Integer max = Length();
+  if (max > 0 && CharLength(v) > max) return false;
+  FValue.swap(v);
   return true;
 }
 
@@ -560,30 +560,46 @@ bool TBAMoment::ParseText(const String& S, Variant& V) const {
   return true;
 }
 
-bool TBAMoment::ParseInvariant(const String& S, Variant& V) const {
+bool TBAMoment::ParseMoment(std::string_view S, TDateTime& Value) const {
   TDateTime d{0.0}, t{0.0};
   if (KeepsDate() && KeepsTime()) {
     if (S.size() != 23 || S[10] != 'T' || !ParseInvariantDate(S.substr(0, 10), d) ||
         !ParseInvariantTime(S.substr(11), t))
       return false;
-    V = Variant(Combine(d, t));
+    Value = Combine(d, t);
   } else if (KeepsDate()) {
     if (!ParseInvariantDate(S, d)) return false;
-    V = Variant(d);
+    Value = d;
   } else {
     if (!ParseInvariantTime(S, t)) return false;
-    V = Variant(t);
+    Value = t;
   }
   return true;
 }
 
-void TBAMoment::StoreValue(const Variant& V) {
+bool TBAMoment::ParseInvariant(const String& S, Variant& V) const {
+  TDateTime d{0.0};
+  if (!ParseMoment(S, d)) return false;
+  V = Variant(d);
+  return true;
+}
+
+bool TBAMoment::StoreInvariant(std::string_view S) {
+  TDateTime d{0.0};
+  if (!ParseMoment(S, d)) return false;
+  FValue = Kept(d);
+  return true;
+}
+
+TDateTime TBAMoment::Kept(TDateTime Value) const {
   // A date keeps the whole days of what it is given, a time the time of day.
-  double d = V.AsDateTime();
+  double d = Value;
   if (!KeepsTime()) d = std::trunc(d);
   if (!KeepsDate()) d = std::fabs(d - std::trunc(d));
-  FValue = TDateTime(d);
+  return TDateTime(d);
 }
+
+void TBAMoment::StoreValue(const Variant& V) { FValue = Kept(V.AsDateTime()); }
 
 bool TBAMoment::Accept(const Variant& In, Variant& Out) const {
   double d;
@@ -622,6 +638,13 @@ bool TBABoolean::ParseText(const String& S, Variant& V) const {
 bool TBABoolean::ParseInvariant(const String& S, Variant& V) const {
   if (S == "true") V = Variant(true);
   else if (S == "false") V = Variant(false);
+  else return false;
+  return true;
+}
+
+bool TBABoolean::StoreInvariant(std::string_view S) {
+  if (S == "true") FValue = true;
+  else if (S == "false") FValue = false;
   else return false;
   return true;
 }

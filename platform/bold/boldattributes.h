@@ -235,11 +235,16 @@ class TBAMoment : public TBoldAttribute {
   bool ParseText(const String& S, Variant& V) const override;
   bool ParseInvariant(const String& S, Variant& V) const override;
   void StoreValue(const Variant& V) override;
+  bool StoreInvariant(std::string_view S) override;
   bool Accept(const Variant& In, Variant& Out) const override;
   void ClearValue() override { FValue = TDateTime(0.0); }
   bool SameValue(const TBoldAttribute* Other) const override;
 
  private:
+  // The invariant form read into a value; false when it is not one.
+  bool ParseMoment(std::string_view S, TDateTime& Value) const;
+  // Value with only the parts the kind keeps.
+  TDateTime Kept(TDateTime Value) const;
   TDateTime FValue{0.0};
 };
 
@@ -295,6 +300,7 @@ class TBABoolean : public TBoldAttribute {
   bool ParseText(const String& S, Variant& V) const override;
   bool ParseInvariant(const String& S, Variant& V) const override;
   void StoreValue(const Variant& V) override { FValue = V.AsBoolean(); }
+  bool StoreInvariant(std::string_view S) override;
   bool Accept(const Variant& In, Variant& Out) const override;
   void ClearValue() override { FValue = false; }
   bool FValue = false;

@@ -185,11 +185,6 @@ TClass TBoldMember::StaticClass() {
   return C;
 }
 
-TBoldMember::TBoldMember(TBoldObject* AOwner, const TBoldMemberRTInfo* ARTInfo)
-    : FOwningObject(AOwner), FRTInfo(ARTInfo), FHasRTInfo(ARTInfo != nullptr) {}
-
-TBoldMember::TBoldMember(const TBoldElementTypeInfo* AType) : FType(AType) {}
-
 const TBoldElementTypeInfo* TBoldMember::BoldType() const {
   return FHasRTInfo ? FRTInfo->MemberType : FType;
 }
@@ -745,11 +740,9 @@ const TBoldElementTypeInfo* TBoldObject::BoldType() const { return FClass; }
 
 Integer TBoldObject::BoldMemberCount() const { return FMemberCount; }
 
-TBoldMember* TBoldObject::BoldMembers(Integer Index) const {
+void TBoldObject::RaiseBadMember(Integer Index) const {
   CheckNotDeleted();
-  if (Index < 0 || Index >= BoldMemberCount())
-    throw EBold("%s has no member at index %d", {DisplayName(), Index});
-  return FMembers[Index];
+  throw EBold("%s has no member at index %d", {DisplayName(), Index});
 }
 
 TBoldMember* TBoldObject::FindBoldMemberByExpressionName(const String& Name) const {

@@ -145,10 +145,11 @@ class TBoldMember : public TBoldElement {
   String DisplayName() const override;
 
  protected:
-  // A member of AOwner described by ARTInfo.
-  TBoldMember(TBoldObject* AOwner, const TBoldMemberRTInfo* ARTInfo);
+  // A member of AOwner described by ARTInfo (inline: a large space makes millions).
+  TBoldMember(TBoldObject* AOwner, const TBoldMemberRTInfo* ARTInfo)
+      : FOwningObject(AOwner), FRTInfo(ARTInfo), FHasRTInfo(ARTInfo != nullptr) {}
   // A temporary of AType.
-  explicit TBoldMember(const TBoldElementTypeInfo* AType);
+  explicit TBoldMember(const TBoldElementTypeInfo* AType) : FType(AType) {}
   // Raises when the owning object is deleted (every read and write asks).
   void CheckAlive() const;
   // Raises unless CanModify.
@@ -354,7 +355,12 @@ class TBoldObject : public TBoldElement {
 
   Integer BoldMemberCount() const;
   // Raises EBold for an index out of range and for a deleted object.
-  TBoldMember* BoldMembers(Integer Index) const;
+  TBoldMember* BoldMembers(Integer Index) const {
+    // Every member access asks: the checks stay inline, the raising does not.
+    if (FDeleted || static_cast<unsigned>(Index) >= static_cast<unsigned>(FMemberCount))
+      RaiseBadMember(Index);
+    return FMembers[Index];
+  }
   // nullptr when the class has no member with this expression name.
   TBoldMember* FindBoldMemberByExpressionName(const String& Name) const;
   // Raises EBold "%s has no member %s".
@@ -391,6 +397,7 @@ class TBoldObject : public TBoldElement {
   friend class TBoldObjectList;
   friend class TBoldLinks;
   void MemberChanged(TBoldMember* Member);
+  [[noreturn]] void RaiseBadMember(Integer Index) const;
   TBoldSystem* FSystem;
   const TBoldClassTypeInfo* FClass;
   // The members in order, at the start of the one block that also holds them.

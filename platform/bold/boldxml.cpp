@@ -3,9 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 #include <cerrno>
+#include <charconv>
+#include <memory>
+#include <string_view>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -74,29 +75,62 @@ bool WritesMulti(const TBoldMemberRTInfo* Rt) {
   return Rt->OtherEnd->IsMultiRole && Rt->AssociationFirstEnd;
 }
 
-// Maps buffer offsets to line numbers, counted only when an error needs one.
+// Maps buffer offsets to line numbers, counted only when an error needs one. A buffer parsed
+// in place no longer holds its line ends (the parser writes over them): the lines are then
+// counted in the file, read again for that.
 class TLineMap {
  public:
-  explicit TLineMap(const String& Text) : FText(Text) {}
+  TLineMap(std::string_view Text, const String& FileName, bool InPlace)
+      : FText(Text), FFileName(FileName), FInPlace(InPlace) {}
   Integer Line(ptrdiff_t Offset) const {
     if (Offset < 0) return 0;
-    size_t end = std::min(static_cast<size_t>(Offset), FText.size());
-    return static_cast<Integer>(std::count(FText.begin(), FText.begin() + end, '\n')) + 1;
+    std::string_view text = FText;
+    if (FInPlace) {
+      if (!FReread) {
+        FReread = true;
+        if (FILE* f = std::fopen(FFileName.c_str(), "rb")) {
+          char piece[65536];
+          size_t n;
+          while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) FOriginal.append(piece, n);
+          std::fclose(f);
+        }
+      }
+      text = FOriginal;
+    }
+    size_t end = std::min(static_cast<size_t>(Offset), text.size());
+    return static_cast<Integer>(std::count(text.begin(), text.begin() + end, '\n')) + 1;
   }
 
  private:
-  const String& FText;
+  std::string_view FText;
+  const String& FFileName;
+  bool FInPlace;
+  mutable bool FReread = false;
+  mutable String FOriginal;
 };
+
+// How the loader parses: line ends stay as written (values keep their bytes), a value of
+// blanks only is kept, and an element's text is held by the element itself rather than by a
+// text node of its own (a million fewer nodes in a large file; child_value reads either).
+// Whitespace in attribute values is not rewritten: the only attributes with free text are
+// id lists, which are split on any blank.
+constexpr unsigned ParseOptions =
+    (pugi::parse_default & ~(pugi::parse_eol | pugi::parse_wconv_attribute)) |
+    pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 class TXMLLoader {
  public:
-  TXMLLoader(TBoldSystem* ASystem, const String& AText, const String& AFileName)
-      : FSystem(ASystem), FText(AText), FFileName(AFileName), FLines(AText) {}
+  // With AInPlace, the text is the file's and is parsed where it is (and spoilt).
+  TXMLLoader(TBoldSystem* ASystem, std::string_view AText, const String& AFileName, bool AInPlace)
+      : FSystem(ASystem), FText(AText), FFileName(AFileName), FInPlace(AInPlace),
+        FLines(AText, FFileName, AInPlace) {}
 
   void Load() {
     pugi::xml_document doc;
-    unsigned opts = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
-    pugi::xml_parse_result res = doc.load_buffer(FText.data(), FText.size(), opts, pugi::encoding_utf8);
+    pugi::xml_parse_result res =
+        FInPlace ? doc.load_buffer_inplace(const_cast<char*>(FText.data()), FText.size(), ParseOptions,
+                                           pugi::encoding_utf8)
+                 : doc.load_buffer(FText.data(), FText.size(), ParseOptions, pugi::encoding_utf8);
     if (!res) Fail(FLines.Line(res.offset), String("the file is not well-formed XML (") + res.description() + ")");
     pugi::xml_node root = doc.document_element();
     if (String(root.name()) != RootName)
@@ -121,11 +155,26 @@ class TXMLLoader {
   }
 
  private:
+  // A link waits for the end of the file, when every object exists. What it needs is taken
+  // while its element and object are at hand, so that making it later reaches back into
+  // neither the document nor the member table: the member, and the id of a single link's
+  // target when that is valid (0 otherwise: the element is read again, to report it).
   struct TPendingLink {
     TBoldObject* Obj;
+    TBoldMember* Member;
     const TBoldMemberRTInfo* Rt;
     pugi::xml_node Node;
+    Integer Ref;
   };
+
+  static Integer ValidRef(const TBoldMemberRTInfo* Rt, const pugi::xml_node& N) {
+    if (!Rt->IsSingleRole) return 0;
+    const char* text = N.attribute("ref").value();
+    const char* end = text + std::strlen(text);
+    Integer id = 0;
+    auto r = std::from_chars(text, end, id);
+    return r.ec == std::errc() && r.ptr == end && id > 0 ? id : 0;
+  }
 
   [[noreturn]] void Fail(Integer Line, const String& Reason) {
     throw EBold("%s, line %d: %s", {FFileName, Line, Reason});
@@ -151,11 +200,10 @@ class TXMLLoader {
 
   const TBoldMemberRTInfo* FindMember(const TBoldClassTypeInfo* C, const char* Name, size_t& Hint) {
     const auto& all = C->AllMembers();
-    std::string_view name(Name);
     // The file lists members in their order: try the next one first.
-    for (size_t k = 0; k < all.size(); ++k) {
-      size_t i = (Hint + k) % all.size();
-      if (all[i]->ModelName == name) {
+    const size_t n = all.size();
+    for (size_t k = 0, i = Hint < n ? Hint : 0; k < n; ++k, i = i + 1 < n ? i + 1 : 0) {
+      if (std::strcmp(all[i]->ModelName.c_str(), Name) == 0) {
         Hint = i + 1;
         return all[i];
       }
@@ -182,13 +230,16 @@ class TXMLLoader {
     TBoldObject* obj = FSystem->CreateLoadedObject(cls, id);
     size_t hint = 0;
     for (pugi::xml_node m = N.first_child(); m; m = m.next_sibling()) {
-      if (m.type() != pugi::node_element) continue;
-      const TBoldMemberRTInfo* rt = FindMember(cls, m.name(), hint);
+      // Under these parse options only elements have names (text and CDATA nodes have
+      // none; declarations and processing instructions are not kept).
+      const char* name = m.name();
+      if (!*name) continue;
+      const TBoldMemberRTInfo* rt = FindMember(cls, name, hint);
       if (!rt) Fail(m, cls->ExpressionName() + " has no member " + m.name());
       if (rt->IsAttribute) {
         LoadAttribute(static_cast<TBoldAttribute*>(obj->BoldMembers(rt->Index)), m);
       } else {
-        FLinks.push_back({obj, rt, m});
+        FLinks.push_back({obj, obj->BoldMembers(rt->Index), rt, m, ValidRef(rt, m)});
       }
     }
   }
@@ -220,17 +271,30 @@ class TXMLLoader {
   }
 
   void ResolveLinks() {
-    for (const TPendingLink& l : FLinks) ResolveLink(l);
+    // The objects were made long before: their memory is asked for a few links ahead, so
+    // that making a link seldom waits for it.
+    constexpr size_t Ahead = 8;
+    for (size_t i = 0; i < FLinks.size(); ++i) {
+      if (i + Ahead < FLinks.size()) {
+        __builtin_prefetch(FLinks[i + Ahead].Member);
+        __builtin_prefetch(FLinks[i + Ahead].Obj);
+      }
+      ResolveLink(FLinks[i]);
+    }
   }
 
   void ResolveLink(const TPendingLink& l) {
-    TBoldMember* m = l.Obj->BoldMembers(l.Rt->Index);
+    TBoldMember* m = l.Member;
     try {
       if (l.Rt->IsSingleRole) {
         auto* ref = static_cast<TBoldObjectReference*>(m);
-        pugi::xml_attribute ra = l.Node.attribute("ref");
-        if (!ra) Fail(l.Node, "a link without ref");
-        TBoldObject* target = FindObject(l.Node, ParseId(l.Node, ra.value()));
+        Integer id = l.Ref;
+        if (!id) {
+          pugi::xml_attribute ra = l.Node.attribute("ref");
+          if (!ra) Fail(l.Node, "a link without ref");
+          id = ParseId(l.Node, ra.value());
+        }
+        TBoldObject* target = FindObject(l.Node, id);
         if (ref->BoldObject()) Fail(l.Node, "the link " + ref->DisplayName() + " is given twice");
         // A one-to-one end already taken means two objects claim the same object.
         if (l.Rt->OtherEnd->IsSingleRole) {
@@ -270,8 +334,9 @@ class TXMLLoader {
   }
 
   TBoldSystem* FSystem;
-  const String& FText;
+  std::string_view FText;
   String FFileName;
+  bool FInPlace;
   TLineMap FLines;
   std::vector<TPendingLink> FLinks;
   std::vector<pugi::xml_node> FExtents;
@@ -376,16 +441,23 @@ String BoldSystemToXML(TBoldSystem* System) {
   return w.Out;
 }
 
-void BoldSystemFromXML(TBoldSystem* System, const String& Text, const String& FileName) {
+namespace {
+void LoadXMLText(TBoldSystem* System, std::string_view Text, const String& FileName,
+                 bool InPlace = false) {
   System->Close();
   try {
-    TXMLLoader(System, Text, FileName).Load();
+    TXMLLoader(System, Text, FileName, InPlace).Load();
   } catch (...) {
     System->Close();
     System->SetLoadFailed(true);
     throw;
   }
   System->SetDirty(false);
+}
+}  // namespace
+
+void BoldSystemFromXML(TBoldSystem* System, const String& Text, const String& FileName) {
+  LoadXMLText(System, Text, FileName);
 }
 
 // ---- TBoldPersistenceHandleFileXML --------------------------------------------------------
@@ -439,34 +511,62 @@ void TBoldPersistenceHandleFileXML::SetBoldModel(TBoldModel* Value) {
 
 void TBoldPersistenceHandleFileXML::LoadSystem(TBoldSystem* System) {
   if (FFileName.empty()) throw EBold("%s has no file name", {Name().empty() ? ClassName() : Name()});
-  String text;
   if (FCacheData && FHasCache) {
-    text = FCache;
-  } else {
-    FILE* f = std::fopen(FFileName.c_str(), "rb");
-    if (!f) {
-      if (errno == ENOENT) {
-        // No file yet: the space starts empty and the first save makes the file.
-        System->Close();
-        return;
-      }
-      throw EBold("%s: cannot open the file (%s)", {FFileName, String(std::strerror(errno))});
-    }
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-      long size = std::ftell(f);
-      if (size > 0) text.reserve(static_cast<size_t>(size));
-      std::rewind(f);
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) throw EBold("%s: cannot read the file", {FFileName});
+    String text = FCache;
+    LoadXMLText(System, text, FFileName);
+    return;
   }
-  BoldSystemFromXML(System, text, FFileName);
+  FILE* f = std::fopen(FFileName.c_str(), "rb");
+  if (!f) {
+    if (errno == ENOENT) {
+      // No file yet: the space starts empty and the first save makes the file.
+      System->Close();
+      return;
+    }
+    throw EBold("%s: cannot open the file (%s)", {FFileName, String(std::strerror(errno))});
+  }
+  // Read straight into a buffer of the file's size, then on in pieces in case the file grew.
+  // Unless the text is cached, the buffer is left uninitialised: zeroing 40 MB would cost a
+  // tenth of a large load.
+  size_t size = 0;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long end = std::ftell(f);
+    if (end > 0) size = static_cast<size_t>(end);
+    std::rewind(f);
+  }
+  String kept;
+  std::unique_ptr<char[]> buffer;
+  char* data;
   if (FCacheData) {
-    FCache = std::move(text);
+    kept.resize(size);
+    data = kept.data();
+  } else {
+    buffer.reset(new char[size + 1]);
+    data = buffer.get();
+  }
+  size_t have = std::fread(data, 1, size, f);
+  String more;
+  char piece[65536];
+  size_t n;
+  while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) more.append(piece, n);
+  bool bad = std::ferror(f);
+  std::fclose(f);
+  if (bad) throw EBold("%s: cannot read the file", {FFileName});
+  if (FCacheData) {
+    kept.resize(have);
+    kept += more;
+  } else if (!more.empty()) {
+    kept.assign(data, have);
+    kept += more;
+  }
+  if (FCacheData || !more.empty()) {
+    LoadXMLText(System, kept, FFileName);
+  } else {
+    // Nothing keeps the text: it is parsed where it was read, saving the parser a copy.
+    LoadXMLText(System, std::string_view(data, have), FFileName, true);
+  }
+  if (FCacheData) {
+    FCache = std::move(kept);
     FHasCache = true;
   }
 }

@@ -177,6 +177,10 @@ TEST_F(BoldXML, EveryLoadErrorNamesFileAndLineAndLeavesNothingLoaded) {
        "line 5: no object has the id 9"},
       {"  <object class=\"Vendor\" id=\"2\">\n    <VendorIndustry ref=\"2\"/>\n  </object>\n",
        "line 5: Vendor.vendorIndustry cannot reach Vendor#2: it is not a Industry"},
+      {"  <object class=\"Vendor\" id=\"2\">\n    <VendorIndustry/>\n  </object>\n",
+       "line 5: a link without ref"},
+      {"  <object class=\"Vendor\" id=\"2\">\n    <VendorIndustry ref=\"1x\"/>\n  </object>\n",
+       "line 5: '1x' is not a valid object id"},
       {"  <object class=\"Vendor\" id=\"1\"/>\n", "line 4: the id 1 is used twice"},
       {"  <object class=\"Vendor\" id=\"x\"/>\n", "line 4: 'x' is not a valid object id"},
       {"  <object id=\"5\"/>\n", "line 4: an object without class"},
@@ -206,6 +210,20 @@ TEST_F(BoldXML, EveryLoadErrorNamesFileAndLineAndLeavesNothingLoaded) {
   TOwnedPtr<TBoldSystem> s(New<TBoldSystem>(FTypeInfo));
   EXPECT_EQ(Raised([&] { FHandle->LoadSystem(s.get()); }),
             FFile + ", line 2: the file holds the model Other, not BusinessClasses");
+}
+
+TEST_F(BoldXML, TextsOfBlanksOnlyAndTextsWithEntitiesLoadAsWritten) {
+  WriteFile(FFile,
+            "<?xml version=\"1.0\"?>\n<objectspace model=\"BusinessClasses\">\n"
+            "  <object class=\"Vendor\" id=\"3\">\n    <Name>   </Name>\n"
+            "    <State>\n\t</State>\n    <Phone>a &amp; b&#10;c</Phone>\n  </object>\n"
+            "</objectspace>\n");
+  TOwnedPtr<TBoldSystem> s = Reload();
+  TBoldObject* v = s->ObjectById(3);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->BoldMemberByExpressionName("name")->AsString(), "   ");
+  EXPECT_EQ(v->BoldMemberByExpressionName("state")->AsString(), "\n\t");
+  EXPECT_EQ(v->BoldMemberByExpressionName("phone")->AsString(), "a & b\nc");
 }
 
 TEST_F(BoldXML, AnInterruptedSaveLeavesTheOldFileWhole) {
