@@ -2,17 +2,17 @@
 
 #include "platform/bold/renderer.h"
 
-// ---- TBoldElementHandleFollower ----
+// ---- TBoldHandleFollowerBase ----
 
-TClass TBoldElementHandleFollower::StaticClass() {
-  static TClass C = TClassBuilder<TBoldElementHandleFollower>("TBoldElementHandleFollower",
-                                                              TBoldQueueable::StaticClass())
+TClass TBoldHandleFollowerBase::StaticClass() {
+  static TClass C = TClassBuilder<TBoldHandleFollowerBase>("TBoldHandleFollowerBase",
+                                                           TBoldQueueable::StaticClass())
                         .Build();
   return C;
 }
 
-TBoldElementHandleFollower::TBoldElementHandleFollower(TObject* AMatchObject,
-                                                       TBoldFollowerController* AController)
+TBoldHandleFollowerBase::TBoldHandleFollowerBase(TObject* AMatchObject,
+                                                 TBoldFollowerController* AController)
     : FFollower(New<TBoldFollower>(AMatchObject, AController)),
       FSubscriber(std::make_unique<TBoldPassthroughSubscriber>(
           [this](TObject*, TBoldEvent Event, TBoldRequestedEvent) {
@@ -23,7 +23,7 @@ TBoldElementHandleFollower::TBoldElementHandleFollower(TObject* AMatchObject,
             AddToDisplayList();
           })) {}
 
-void TBoldElementHandleFollower::BeforeDestruction() {
+void TBoldHandleFollowerBase::BeforeDestruction() {
   FSubscriber->CancelAllSubscriptions();
   FHandle = nullptr;
   if (FFollower) FFollower->Free();
@@ -31,9 +31,9 @@ void TBoldElementHandleFollower::BeforeDestruction() {
   TBoldQueueable::BeforeDestruction();
 }
 
-TBoldElementHandleFollower::~TBoldElementHandleFollower() = default;
+TBoldHandleFollowerBase::~TBoldHandleFollowerBase() = default;
 
-void TBoldElementHandleFollower::Subscribe() {
+void TBoldHandleFollowerBase::Subscribe() {
   FSubscriber->CancelAllSubscriptions();
   if (FHandle) {
     FHandle->AddSmallSubscription(FSubscriber.get(), {beValueIdentityChanged}, breHandleValueChanged);
@@ -42,85 +42,61 @@ void TBoldElementHandleFollower::Subscribe() {
   }
 }
 
-void TBoldElementHandleFollower::SetBoldHandle(TBoldElementHandle* Value) {
+void TBoldHandleFollowerBase::FollowHandle(TBoldElementHandle* Value) {
   if (Value == FHandle) return;
   FHandle = Value;
   Subscribe();
   AddToDisplayList();
 }
 
+// ---- TBoldElementHandleFollower ----
+
+TClass TBoldElementHandleFollower::StaticClass() {
+  static TClass C = TClassBuilder<TBoldElementHandleFollower>("TBoldElementHandleFollower",
+                                                              TBoldHandleFollowerBase::StaticClass())
+                        .Build();
+  return C;
+}
+
 void TBoldElementHandleFollower::Display() {
-  FFollower->SetElement(FHandle ? FHandle->Value() : nullptr);
-  FFollower->Display();
+  Follower()->SetElement(Handle() ? Handle()->Value() : nullptr);
+  Follower()->Display();
 }
 
 // ---- TBoldListHandleFollower ----
 
 TClass TBoldListHandleFollower::StaticClass() {
   static TClass C = TClassBuilder<TBoldListHandleFollower>("TBoldListHandleFollower",
-                                                           TBoldQueueable::StaticClass())
+                                                           TBoldHandleFollowerBase::StaticClass())
                         .Build();
   return C;
 }
 
 TBoldListHandleFollower::TBoldListHandleFollower(
     TObject* AMatchObject, TBoldAbstractListAsFollowerListController* AController)
-    : FController(AController),
-      FFollower(New<TBoldFollower>(AMatchObject, AController)),
-      FSubscriber(std::make_unique<TBoldPassthroughSubscriber>(
-          [this](TObject*, TBoldEvent Event, TBoldRequestedEvent) {
-            if (Event == beDestroying) {
-              FSubscriber->CancelAllSubscriptions();
-              FHandle = nullptr;
-            }
-            AddToDisplayList();
-          })) {}
-
-void TBoldListHandleFollower::BeforeDestruction() {
-  FSubscriber->CancelAllSubscriptions();
-  FHandle = nullptr;
-  if (FFollower) FFollower->Free();
-  FFollower = nullptr;
-  TBoldQueueable::BeforeDestruction();
-}
-
-TBoldListHandleFollower::~TBoldListHandleFollower() = default;
-
-void TBoldListHandleFollower::Subscribe() {
-  FSubscriber->CancelAllSubscriptions();
-  if (FHandle) {
-    FHandle->AddSmallSubscription(FSubscriber.get(), {beValueIdentityChanged}, breHandleValueChanged);
-    FHandle->AddSmallSubscription(FSubscriber.get(), {beCurrentChanged}, breHandleCurrentChanged);
-    FHandle->AddSmallSubscription(FSubscriber.get(), {beDestroying}, breHandleDestroying);
-  }
-}
-
-void TBoldListHandleFollower::SetBoldHandle(TBoldAbstractListHandle* Value) {
-  if (Value == FHandle) return;
-  FHandle = Value;
-  Subscribe();
-  AddToDisplayList();
-}
+    : TBoldHandleFollowerBase(AMatchObject, AController), FController(AController) {}
 
 Integer TBoldListHandleFollower::RowToListIndex(Integer Row) {
-  TBoldList* l = dynamic_cast<TBoldList*>(FFollower->Element());
+  TBoldList* l = dynamic_cast<TBoldList*>(Follower()->Element());
   return TBoldAsFollowerListRenderer::RowToListIndex(FController, Row, l ? l->Count() : 0);
 }
 
 Integer TBoldListHandleFollower::ListIndexToRow(Integer Index) {
-  TBoldList* l = dynamic_cast<TBoldList*>(FFollower->Element());
+  TBoldList* l = dynamic_cast<TBoldList*>(Follower()->Element());
   return TBoldAsFollowerListRenderer::ListIndexToRow(FController, Index, l ? l->Count() : 0);
 }
 
 void TBoldListHandleFollower::SetCurrentRow(Integer Row) {
-  FFollower->SetCurrentIndex(Row);
-  if (!FFollowCurrent || !FHandle) return;
+  Follower()->SetCurrentIndex(Row);
+  TBoldAbstractListHandle* h = BoldHandle();
+  if (!FFollowCurrent || !h) return;
   Integer i = RowToListIndex(Row);
-  if (i >= 0) FHandle->SetCurrentIndex(i);
+  if (i >= 0) h->SetCurrentIndex(i);
 }
 
 void TBoldListHandleFollower::Display() {
-  FFollower->SetElement(FHandle ? FHandle->List() : nullptr);
-  if (FFollowCurrent && FHandle) FFollower->SetCurrentIndex(ListIndexToRow(FHandle->CurrentIndex()));
-  FFollower->Display();
+  TBoldAbstractListHandle* h = BoldHandle();
+  Follower()->SetElement(h ? h->List() : nullptr);
+  if (FFollowCurrent && h) Follower()->SetCurrentIndex(ListIndexToRow(h->CurrentIndex()));
+  Follower()->Display();
 }

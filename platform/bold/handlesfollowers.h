@@ -15,23 +15,24 @@ constexpr TBoldRequestedEvent breHandleValueChanged = 1;
 constexpr TBoldRequestedEvent breHandleCurrentChanged = 2;
 constexpr TBoldRequestedEvent breHandleDestroying = 3;
 
-// Follows an element handle's Value with one follower.
-class TBoldElementHandleFollower : public TBoldQueueable {
+// What both handle followers share: one follower, and a subscription to the handle's value,
+// current element and destruction that queues this object (a handle going away is dropped).
+class TBoldHandleFollowerBase : public TBoldQueueable {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  TBoldElementHandleFollower(TObject* AMatchObject, TBoldFollowerController* AController);
+  TBoldHandleFollowerBase(TObject* AMatchObject, TBoldFollowerController* AController);
   void BeforeDestruction() override;
-  ~TBoldElementHandleFollower() override;
+  ~TBoldHandleFollowerBase() override;
 
-  TBoldElementHandle* BoldHandle() const { return FHandle; }
-  void SetBoldHandle(TBoldElementHandle* Value);
   TBoldFollower* Follower() const { return FFollower; }
-
-  // Puts the handle's value into the follower.
-  void Display() override;
   void Apply() override { FFollower->Apply(); }
   void DiscardChange() override { FFollower->DiscardChange(); }
+
+ protected:
+  TBoldElementHandle* Handle() const { return FHandle; }
+  // Follows Value from now on (nothing when it is the handle already) and queues a display.
+  void FollowHandle(TBoldElementHandle* Value);
 
  private:
   void Subscribe();
@@ -40,20 +41,33 @@ class TBoldElementHandleFollower : public TBoldQueueable {
   std::unique_ptr<TBoldPassthroughSubscriber> FSubscriber;
 };
 
+// Follows an element handle's Value with one follower.
+class TBoldElementHandleFollower : public TBoldHandleFollowerBase {
+ public:
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+  using TBoldHandleFollowerBase::TBoldHandleFollowerBase;
+
+  TBoldElementHandle* BoldHandle() const { return Handle(); }
+  void SetBoldHandle(TBoldElementHandle* Value) { FollowHandle(Value); }
+
+  // Puts the handle's value into the follower.
+  void Display() override;
+};
+
 // Follows a list handle's List with a list follower, and (FollowCurrent) keeps the
 // follower's current row and the handle's current index together.
-class TBoldListHandleFollower : public TBoldQueueable {
+class TBoldListHandleFollower : public TBoldHandleFollowerBase {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TBoldListHandleFollower(TObject* AMatchObject,
                           TBoldAbstractListAsFollowerListController* AController);
-  void BeforeDestruction() override;
-  ~TBoldListHandleFollower() override;
 
-  TBoldAbstractListHandle* BoldHandle() const { return FHandle; }
-  void SetBoldHandle(TBoldAbstractListHandle* Value);
-  TBoldFollower* Follower() const { return FFollower; }
+  TBoldAbstractListHandle* BoldHandle() const {
+    return static_cast<TBoldAbstractListHandle*>(Handle());
+  }
+  void SetBoldHandle(TBoldAbstractListHandle* Value) { FollowHandle(Value); }
   TBoldAbstractListAsFollowerListController* Controller() const { return FController; }
   bool FollowCurrent() const { return FFollowCurrent; }
   void SetFollowCurrent(bool Value) { FFollowCurrent = Value; }
@@ -66,14 +80,8 @@ class TBoldListHandleFollower : public TBoldQueueable {
 
   // Puts the handle's list and current index into the follower.
   void Display() override;
-  void Apply() override { FFollower->Apply(); }
-  void DiscardChange() override { FFollower->DiscardChange(); }
 
  private:
-  void Subscribe();
-  TBoldAbstractListHandle* FHandle = nullptr;
   TBoldAbstractListAsFollowerListController* FController;
-  TBoldFollower* FFollower;
   bool FFollowCurrent = true;
-  std::unique_ptr<TBoldPassthroughSubscriber> FSubscriber;
 };
