@@ -1,5 +1,5 @@
 // The windowing layer: messages and windows, controls, forms, screen, application, clipboard,
-// processes and the stock controls.
+// processes, the stock controls and menus.
 #pragma once
 
 #include "platform/ui/backend.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/process.h"
 #include "platform/ui/stdedits.h"
