@@ -1,4 +1,8 @@
 // Invalid regions, painting, device contexts, ScrollWindowEx and the frame.
+#include <unistd.h>
+
+#include <string>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -186,7 +190,8 @@ TEST_F(PaintTest, DumpsAWindowAsPNG) {
   TForm* F = MakeForm();
   MakeProbe(F, 10, 10, 50, 40);
   RunUntilIdle();
-  String Name = ::testing::TempDir() + "lu_ui_dump.png";
+  // One name per process, so that runs side by side do not share the file.
+  String Name = ::testing::TempDir() + "lu_ui_dump_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(DumpWindowPNG(F->Handle(), Name));
   ASSERT_TRUE(DumpWindowPNG(0, Name + "2"));
   FILE* Fp = std::fopen(Name.c_str(), "rb");

@@ -658,14 +658,17 @@ TEST_F(X11Backend, KindChangesOfAShownWindowTakeEffect) {
   B->SetNativeKind(W, nwkNormal, false);
   Sync();
   EXPECT_EQ(Probe.AtomNames(W, "_NET_WM_STATE"), std::vector<String>{});
-  // Becoming a popup re-maps the window without a manager.
+  // Becoming a popup re-maps the window without a manager. The round trip makes sure the server
+  // has handled the unmap and map before the probe (another connection) looks.
   B->SetNativeKind(W, nwkPopup, false);
+  Sync();
   EXPECT_TRUE(Probe.WaitViewable(W, 3000));
   EXPECT_TRUE(Probe.OverrideRedirect(W));
   EXPECT_EQ(Probe.AtomNames(W, "_NET_WM_WINDOW_TYPE"),
             std::vector<String>{"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"});
   // And back to a managed, stay-on-top tool window.
   B->SetNativeKind(W, nwkToolWindow | nwkStayOnTop, false);
+  Sync();
   EXPECT_TRUE(Probe.WaitViewable(W, 3000));
   EXPECT_FALSE(Probe.OverrideRedirect(W));
   EXPECT_EQ(Probe.AtomNames(W, "_NET_WM_STATE"),
