@@ -138,7 +138,9 @@ void ClearLoopScript();
 Integer LoopStepsLeft();
 // Called by local loops when they have nothing to do: under the virtual clock it moves to the
 // next timer, else runs the next script step, else raises ELocalLoopStuck (a message naming
-// Where). Under a real clock it waits for the next event.
+// Where). Under a real display it runs the next step once no event has come for a short while
+// (the step then usually sends input through the server), and with no step left it waits for
+// the next event, as for a user.
 void LocalLoopIdle(const char* Where);
 
 // ---- pictures ------------------------------------------------------------------------------

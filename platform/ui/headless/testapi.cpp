@@ -164,6 +164,20 @@ void ClearLoopScript() { Script().clear(); }
 Integer LoopStepsLeft() { return static_cast<Integer>(Script().size()); }
 
 void LocalLoopIdle(const char* Where) {
+  if (!Current() && !Script().empty()) {
+    // A real display with a script: a step stands for the user's next action, so it runs only
+    // once the loop has settled (no event within a short while, no timer due sooner); what the
+    // server sends meanwhile, the answers to the previous step included, is handled first.
+    constexpr Integer SettleMs = 50;
+    Integer Due = NextTimerDue();
+    if (Due == 0) return;
+    bool TimerFirst = Due > 0 && Due <= SettleMs;
+    if (Backend().WaitForEvent(TimerFirst ? Due : SettleMs) || TimerFirst) return;
+    auto Step = std::move(Script().front());
+    Script().pop_front();
+    Step();
+    return;
+  }
   // Timers or real events end the wait; under the virtual clock the clock moves to the timer.
   if (WaitMessage()) return;
   // A real display only woke up early: the loop simply waits again.

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -382,6 +383,55 @@ void TX11Probe::SendKeycode(TNativeWindow W, unsigned Keycode, bool Press, TShif
   FImpl->Fill(Ev.xkey, static_cast<Window>(W), {0, 0}, XStateOf(Shift));
   Ev.xkey.keycode = Keycode;
   FImpl->SendTo(static_cast<Window>(W), Press ? KeyPressMask : KeyReleaseMask, Ev);
+}
+
+bool TX11Probe::HasXTest() {
+  if (!FImpl->D) return false;
+  int Event = 0, Error = 0, Major = 0, Minor = 0;
+  return XTestQueryExtension(FImpl->D, &Event, &Error, &Major, &Minor);
+}
+
+bool TX11Probe::FakeMotion(TPoint ScreenPos) {
+  if (!HasXTest()) return false;
+  XTestFakeMotionEvent(FImpl->D, DefaultScreen(FImpl->D), ScreenPos.X, ScreenPos.Y, CurrentTime);
+  XSync(FImpl->D, False);
+  return true;
+}
+
+bool TX11Probe::FakeButton(TNativeMouseButton Button, bool Press) {
+  if (!HasXTest()) return false;
+  unsigned B = Button == nmbLeft ? Button1 : Button == nmbMiddle ? Button2 : Button3;
+  XTestFakeButtonEvent(FImpl->D, B, Press ? True : False, CurrentTime);
+  XSync(FImpl->D, False);
+  return true;
+}
+
+bool TX11Probe::FakeClick(TPoint ScreenPos, TNativeMouseButton Button) {
+  return FakeMotion(ScreenPos) && FakeButton(Button, true) && FakeButton(Button, false);
+}
+
+bool TX11Probe::FakeKey(uint32_t KeySym, bool Press) {
+  if (!HasXTest()) return false;
+  KeyCode Code = XKeysymToKeycode(FImpl->D, KeySym);
+  if (!Code) return false;
+  XTestFakeKeyEvent(FImpl->D, Code, Press ? True : False, CurrentTime);
+  XSync(FImpl->D, False);
+  return true;
+}
+
+bool TX11Probe::FakeKeyStroke(uint32_t KeySym, TShiftState Shift) {
+  bool WithShift = Shift.Contains(ssShift);
+  bool WithCtrl = Shift.Contains(ssCtrl);
+  bool WithAlt = Shift.Contains(ssAlt);
+  if (WithShift && !FakeKey(XK_Shift_L, true)) return false;
+  if (WithCtrl && !FakeKey(XK_Control_L, true)) return false;
+  if (WithAlt && !FakeKey(XK_Alt_L, true)) return false;
+  bool Ok = FakeKey(KeySym, true) && FakeKey(KeySym, false);
+  // Modifiers come up whatever happened, so a failed stroke leaves no key held on the server.
+  if (WithAlt) FakeKey(XK_Alt_L, false);
+  if (WithCtrl) FakeKey(XK_Control_L, false);
+  if (WithShift) FakeKey(XK_Shift_L, false);
+  return Ok;
 }
 
 void TX11Probe::SendCloseRequest(TNativeWindow W) {

@@ -62,6 +62,20 @@ class TX11Probe {
                bool NumLock = false);
   // A raw keycode with its modifiers (keys of other layouts, auto-repeat).
   void SendKeycode(TNativeWindow W, unsigned Keycode, bool Press, TShiftState Shift = {});
+  // ---- real input through the server (the XTest extension) ----------------------------------
+  // Unlike the Send* events above, these are indistinguishable from a user's: the server moves
+  // its own pointer, picks the window under it (or the focus window for keys) and applies grabs.
+  // Each call waits until the server has carried it out. False when the server lacks XTest or
+  // the keyboard has no key for the keysym.
+  bool HasXTest();
+  bool FakeMotion(TPoint ScreenPos);
+  bool FakeButton(TNativeMouseButton Button, bool Press);
+  // Press and release at a screen point: motion first, so the click lands where it says.
+  bool FakeClick(TPoint ScreenPos, TNativeMouseButton Button = nmbLeft);
+  // Shift adds the Shift key around the key (for shifted symbols and Shift-combinations).
+  bool FakeKey(uint32_t KeySym, bool Press);
+  bool FakeKeyStroke(uint32_t KeySym, TShiftState Shift = {});
+
   // The close box of the window manager: WM_PROTOCOLS / WM_DELETE_WINDOW.
   void SendCloseRequest(TNativeWindow W);
   // Maps a window of the probe's own and gives it the input focus: another application taking

@@ -25,9 +25,12 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/winapi.h"
 #include "platform/ui/x11/x11_keys.h"
 #include "platform/ui/x11/x11_probe.h"
+#include "platform/ui/x11/x11_screenshot.h"
 
 namespace {
 
@@ -1260,6 +1263,86 @@ TEST_F(X11Form, ACustomControlPaintsTakesTheClickFocusKeysAndTimers) {
   uint32_t Start = NowMs();
   while (Probe.Viewable(Native) && NowMs() - Start < 3000) usleep(5000);
   EXPECT_FALSE(Probe.Viewable(Native));
+}
+
+// ---- driving the layer through the server, as CI drives the demo ---------------------------
+
+// Real input (XTest) reaches a modal form's local loop, whose script steps stand for the user.
+TEST_F(X11Form, AScriptedUserClicksThroughAModalFormWithRealInput) {
+  if (!Probe.HasXTest()) GTEST_SKIP() << "the X server has no XTest extension";
+  Form = TCustomForm::CreateNew<TForm>(nullptr);
+  Form->SetCaption("Modal under X11");
+  Form->SetPosition(poScreenCenter);
+  Form->SetBounds(0, 0, 240, 140);
+  TButton* Ok = New<TButton>(Form);
+  Ok->SetCaption("OK");
+  Ok->SetModalResult(mrOk);
+  Ok->SetBounds(80, 50, 80, 25);
+  Ok->SetParent(Form);
+  bool Clicked = false;
+  Ok->SetOnClick([&](TObject*) { Clicked = true; });
+
+  TRect Placed;
+  PushLoopStep([&] {
+    // No window manager placed the transient: our layer centred it on the screen.
+    SyncServer();
+    TNativeWindow Native = Probe.FindByCaption("Modal under X11");
+    ASSERT_NE(Native, 0u);
+    Placed = Probe.ScreenRect(Native);
+    Probe.FakeClick(Ok->ClientToScreen(TPoint{40, 12}));
+  });
+  // Should the click go astray, the next quiet moment ends the loop instead of hanging the test.
+  PushLoopStep([&] { Form->SetModalResult(mrAbort); });
+  EXPECT_EQ(Form->ShowModal(), mrOk);
+  EXPECT_TRUE(Clicked);
+  EXPECT_EQ(LoopStepsLeft(), 1);
+  ClearLoopScript();
+  TSize Screen = Probe.ScreenSize();
+  EXPECT_EQ(Placed.Left, (Screen.cx - 240) / 2);
+  EXPECT_EQ(Placed.Top, (Screen.cy - 140) / 2);
+}
+
+// A maximized modal form without a window manager covers the screen (the work area falls back to
+// it), and the whole-screen picture shows it; typed keys arrive as real key presses.
+TEST_F(X11Form, AMaximizedModalFormFillsTheScreenAndTakesRealKeys) {
+  if (!Probe.HasXTest()) GTEST_SKIP() << "the X server has no XTest extension";
+  Probe.SetWorkArea(TRect{});
+  Form = TCustomForm::CreateNew<TForm>(nullptr);
+  Form->SetCaption("Maximized under X11");
+  Form->SetColor(clYellow);
+  Form->SetKeyPreview(true);
+  Form->SetWindowState(wsMaximized);
+  String Typed;
+  Form->SetOnKeyPress([&](TObject*, Char& Key) {
+    Typed += CharToUTF8(Key);
+    if (Key == 'q') Form->SetModalResult(mrCancel);
+  });
+  TRect Placed;
+  uint32_t Middle = 0;
+  PushLoopStep([&] {
+    SyncServer();
+    TNativeWindow Native = Probe.FindByCaption("Maximized under X11");
+    ASSERT_NE(Native, 0u);
+    Placed = Probe.ScreenRect(Native);
+    TSize Screen = Probe.ScreenSize();
+    // The picture CI takes: the whole screen as the server holds it.
+    String Png = "x11_maximized_" + std::to_string(getpid()) + ".png", Reason;
+    ASSERT_TRUE(SaveX11ScreenPNG(GServer->Name(), Png, Reason)) << Reason;
+    cairo_surface_t* Shot = cairo_image_surface_create_from_png(Png.c_str());
+    if (cairo_surface_status(Shot) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_width(Shot) == Screen.cx)
+      Middle = PixelOf(Shot, Screen.cx / 2, Screen.cy / 2);
+    cairo_surface_destroy(Shot);
+    Probe.FakeKeyStroke('a');
+    Probe.FakeKeyStroke('q');
+  });
+  PushLoopStep([&] { Form->SetModalResult(mrAbort); });
+  EXPECT_EQ(Form->ShowModal(), mrCancel);
+  ClearLoopScript();
+  TSize Screen = Probe.ScreenSize();
+  EXPECT_EQ(Placed, Rect(0, 0, Screen.cx, Screen.cy));
+  EXPECT_EQ(Middle, 0xFFFF00u);
+  EXPECT_EQ(Typed, "aq");
 }
 
 }  // namespace
