@@ -19,6 +19,7 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/tempfiles.h"
 
 namespace {
 
@@ -576,28 +577,16 @@ void TBoldPersistenceHandleFileXML::SaveSystem(TBoldSystem* System) {
   if (System->LoadFailed())
     throw EBold("%s was not loaded; the object space is not saved over it", {FFileName});
   String text = BoldSystemToXML(System);
-  String temp = FFileName + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw EBold("%s: cannot create the file (%s)", {temp, String(std::strerror(errno))});
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw EBold("%s: cannot write the file", {temp});
-  }
-  try {
+  // Written beside the file and renamed over it: a failure anywhere leaves the old file whole.
+  SaveFileAtomic(FFileName, [&](const String& temp) {
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) throw EFCreateError("Cannot create file \"%s\". %s", {FFileName, String(std::strerror(errno))});
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    String reason = ok ? String() : String(std::strerror(errno));
+    if (std::fclose(f) != 0 && ok) ok = false, reason = std::strerror(errno);
+    if (!ok) throw EWriteError("Cannot write file \"%s\". %s", {FFileName, reason});
     if (FOnBeforeReplace) FOnBeforeReplace(temp);
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
-  if (std::rename(temp.c_str(), FFileName.c_str()) != 0) {
-    String reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    throw EBold("%s: cannot replace the file (%s)", {FFileName, reason});
-  }
+  });
   System->SetDirty(false);
   if (FCacheData) {
     FCache = std::move(text);

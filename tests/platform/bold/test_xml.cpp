@@ -7,7 +7,11 @@
 #include <sstream>
 
 #include <stdlib.h>
+#include <dirent.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/classes/compstream.h"
 #include "platform/rtl/datetime.h"
@@ -18,6 +22,18 @@
 using namespace bold_fixture;
 
 namespace {
+
+// The names in a folder, sorted.
+std::vector<String> FilesIn(const String& Dir) {
+  std::vector<String> Names;
+  if (DIR* D = opendir(Dir.c_str())) {
+    while (dirent* E = readdir(D))
+      if (String(E->d_name) != "." && String(E->d_name) != "..") Names.push_back(E->d_name);
+    closedir(D);
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
 
 String ReadFile(const String& Name) {
   std::ifstream f(Name, std::ios::binary);
@@ -76,7 +92,6 @@ class BoldXML : public BoldSpace {
   void TearDown() override {
     FreeAndNil(FHandle);
     std::remove(FFile.c_str());
-    std::remove((FFile + ".tmp").c_str());
     rmdir(FDir.c_str());
     BoldSpace::TearDown();
   }
@@ -130,7 +145,7 @@ TEST_F(BoldXML, RoundTripGivesTheSameSpace) {
   Fill();
   FHandle->SaveSystem(FSystem);
   EXPECT_FALSE(FSystem->Dirty());
-  EXPECT_FALSE(FileExists(FFile + ".tmp"));
+  EXPECT_EQ(FilesIn(FDir), std::vector<String>{"space.xml"}) << "no temporary file is left";
   TOwnedPtr<TBoldSystem> back = Reload();
   EXPECT_EQ(Signature(back.get()), Signature(FSystem));
   EXPECT_FALSE(back->Dirty());
@@ -238,7 +253,8 @@ TEST_F(BoldXML, AnInterruptedSaveLeavesTheOldFileWhole) {
     throw EInOutError("simulated crash");
   };
   EXPECT_EQ(Raised([&] { FHandle->SaveSystem(FSystem); }), "simulated crash");
-  EXPECT_EQ(seen, FFile + ".tmp");
+  EXPECT_NE(seen, FFile);
+  EXPECT_EQ(ExtractFilePath(seen), ExtractFilePath(FFile)) << "written beside the file";
   EXPECT_EQ(ReadFile(FFile), old);
   EXPECT_FALSE(FileExists(seen));
   EXPECT_TRUE(FSystem->Dirty());
