@@ -11,6 +11,7 @@
 #include "platform/graphics/fonts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/types.h"
+#include "platform/ui/messages.h"
 // The helpers over the window layer (keys, messages, the enter/exit locker).
 #include "runtime/lu_rtm_win.h"
 
@@ -228,12 +229,7 @@ inline Integer FloatSign(Double Value) { return Value >= 0 ? 1 : -1; }
 // (1, 3, 5, Before) = 2; (3, 1, 5, not Before) = 2; (3, 4, 5, not Before) = 4.
 Integer GetMoveTargetIndex(Integer FromIndex, Integer ToIndex, Integer Count, bool Before);
 
-// The key flags of the mouse messages.
-constexpr Word MK_LBUTTON = 0x0001;
-constexpr Word MK_RBUTTON = 0x0002;
-constexpr Word MK_SHIFT = 0x0004;
-constexpr Word MK_CONTROL = 0x0008;
-constexpr Word MK_MBUTTON = 0x0010;
+// The key flags of the mouse messages (MK_LBUTTON ...) come from the window layer's messages.
 // Shift MK_SHIFT, Ctrl MK_CONTROL, left MK_LBUTTON, right MK_RBUTTON, middle MK_MBUTTON;
 // Alt and double-click have no flag and are dropped.
 Word ShiftStateToMouseKeys(TShiftState Shift);

@@ -46,6 +46,8 @@ TClass TSpeedButton::StaticClass() {
           .Publish("ShowHint").Publish("Visible").Publish("OnClick")
           .Publish("OnDblClick").Publish("OnMouseDown").Publish("OnMouseMove")
           .Publish("OnMouseUp")
+          .Publish("PopupMenu").Publish("OnContextPopup")
+          .Publish("OnMouseEnter").Publish("OnMouseLeave")
           .Build();
   return C;
 }

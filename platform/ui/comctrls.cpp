@@ -21,6 +21,7 @@ TClass TStatusBar::StaticClass() {
           .Publish("ShowHint").Publish("Visible").Publish("OnClick").Publish("OnDblClick")
           .Publish("OnMouseDown").Publish("OnMouseMove").Publish("OnMouseUp")
           .Publish("OnResize")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }

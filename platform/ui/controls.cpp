@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "platform/classes/typinfo.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/hints.h"
+#include "platform/ui/menus.h"
 
 namespace {
 
@@ -77,43 +80,47 @@ PTypeInfo TypeInfo_TCursor() {
   return T;
 }
 PTypeInfo TypeInfo_TMouseEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TMouseEvent", typeid(TMouseEvent));
+  static PTypeInfo T = NewEventTypeInfo<TMouseEvent>("TMouseEvent");
   return T;
 }
 PTypeInfo TypeInfo_TMouseMoveEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TMouseMoveEvent", typeid(TMouseMoveEvent));
+  static PTypeInfo T = NewEventTypeInfo<TMouseMoveEvent>("TMouseMoveEvent");
   return T;
 }
 PTypeInfo TypeInfo_TKeyEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TKeyEvent", typeid(TKeyEvent));
+  static PTypeInfo T = NewEventTypeInfo<TKeyEvent>("TKeyEvent");
   return T;
 }
 PTypeInfo TypeInfo_TKeyPressEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TKeyPressEvent", typeid(TKeyPressEvent));
+  static PTypeInfo T = NewEventTypeInfo<TKeyPressEvent>("TKeyPressEvent");
   return T;
 }
 PTypeInfo TypeInfo_TMouseWheelEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TMouseWheelEvent", typeid(TMouseWheelEvent));
+  static PTypeInfo T = NewEventTypeInfo<TMouseWheelEvent>("TMouseWheelEvent");
   return T;
 }
 PTypeInfo TypeInfo_TMouseWheelUpDownEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TMouseWheelUpDownEvent", typeid(TMouseWheelUpDownEvent));
+  static PTypeInfo T = NewEventTypeInfo<TMouseWheelUpDownEvent>("TMouseWheelUpDownEvent");
   return T;
 }
 PTypeInfo TypeInfo_TDragOverEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TDragOverEvent", typeid(TDragOverEvent));
+  static PTypeInfo T = NewEventTypeInfo<TDragOverEvent>("TDragOverEvent");
   return T;
 }
 PTypeInfo TypeInfo_TDragDropEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TDragDropEvent", typeid(TDragDropEvent));
+  static PTypeInfo T = NewEventTypeInfo<TDragDropEvent>("TDragDropEvent");
   return T;
 }
 PTypeInfo TypeInfo_TEndDragEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TEndDragEvent", typeid(TEndDragEvent));
+  static PTypeInfo T = NewEventTypeInfo<TEndDragEvent>("TEndDragEvent");
   return T;
 }
 PTypeInfo TypeInfo_TStartDragEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TStartDragEvent", typeid(TStartDragEvent));
+  static PTypeInfo T = NewEventTypeInfo<TStartDragEvent>("TStartDragEvent");
+  return T;
+}
+PTypeInfo TypeInfo_TContextPopupEvent() {
+  static PTypeInfo T = NewEventTypeInfo<TContextPopupEvent>("TContextPopupEvent");
   return T;
 }
 
@@ -281,11 +288,15 @@ TClass TControl::StaticClass() {
           .Declare<&TControl::ParentShowHint, &TControl::SetParentShowHint>("ParentShowHint",
                                                                             TypeInfoOf<bool>())
               .Default(true)
+          .Declare<&TControl::PopupMenu, &TControl::SetPopupMenu>("PopupMenu",
+                                                                  TypeInfoOf<TPopupMenu*>())
           .Declare<&TControl::ShowHint, &TControl::SetShowHint>("ShowHint", TypeInfoOf<bool>())
           .Declare<&TControl::Text, &TControl::SetText>("Text", TypeInfoOf<String>())
           .Declare<&TControl::Visible, &TControl::SetVisible>("Visible", TypeInfoOf<bool>())
               .Default(true)
           .Declare<&TControl::OnClick, &TControl::SetOnClick>("OnClick", TypeInfo_TNotifyEvent())
+          .Declare<&TControl::OnContextPopup, &TControl::SetOnContextPopup>(
+              "OnContextPopup", TypeInfo_TContextPopupEvent())
           .Declare<&TControl::OnDblClick, &TControl::SetOnDblClick>("OnDblClick",
                                                                     TypeInfo_TNotifyEvent())
           .Declare<&TControl::OnDragDrop, &TControl::SetOnDragDrop>("OnDragDrop",
@@ -296,6 +307,10 @@ TClass TControl::StaticClass() {
                                                                   TypeInfo_TEndDragEvent())
           .Declare<&TControl::OnMouseDown, &TControl::SetOnMouseDown>("OnMouseDown",
                                                                       TypeInfo_TMouseEvent())
+          .Declare<&TControl::OnMouseEnter, &TControl::SetOnMouseEnter>("OnMouseEnter",
+                                                                        TypeInfo_TNotifyEvent())
+          .Declare<&TControl::OnMouseLeave, &TControl::SetOnMouseLeave>("OnMouseLeave",
+                                                                        TypeInfo_TNotifyEvent())
           .Declare<&TControl::OnMouseMove, &TControl::SetOnMouseMove>("OnMouseMove",
                                                                       TypeInfo_TMouseMoveEvent())
           .Declare<&TControl::OnMouseUp, &TControl::SetOnMouseUp>("OnMouseUp",
@@ -332,6 +347,9 @@ TWndMethod TControl::DefaultWindowProc() {
 }
 
 void TControl::BeforeDestruction() {
+  // A drag or a hint that involves the control ends while it is still whole.
+  DragControlDestroying(this);
+  HintControlDestroying(this);
   if (GMouseControl == this) GMouseControl = nullptr;
   if (GCaptureControl == this) SetCaptureControl(nullptr);
   if (FParent) FParent->RemoveControl(this);
@@ -553,15 +571,14 @@ void TControl::SetCursor(TCursor V) {
 
 void TControl::SetPopupMenu(TPopupMenu* V) {
   if (FPopupMenu == V) return;
-  // The menu is a component: our reference is cleared when it goes.
-  if (auto* OldC = reinterpret_cast<TComponent*>(FPopupMenu)) RemoveFreeNotification(OldC);
+  // Our reference is cleared when the menu goes.
+  if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
   FPopupMenu = V;
-  if (auto* NewC = reinterpret_cast<TComponent*>(V)) NewC->FreeNotification(this);
+  if (V) V->FreeNotification(this);
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent == reinterpret_cast<TComponent*>(FPopupMenu))
-    FPopupMenu = nullptr;
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
   TComponent::Notification(AComponent, Operation);
 }
 
@@ -590,7 +607,18 @@ void TControl::WndProc(TMessage& M) {
       else if (M.Msg == WM_RBUTTONDBLCLK) M.Msg = WM_RBUTTONDOWN;
       else if (M.Msg == WM_MBUTTONDBLCLK) M.Msg = WM_MBUTTONDOWN;
     }
-    if (M.Msg == WM_MOUSEMOVE && !dynamic_cast<TWinControl*>(this)) SetMouseControl(this);
+    // The pointer is over the control that gets the move; a control holding the capture gets
+    // moves from anywhere and counts as left while the pointer is outside it.
+    if (M.Msg == WM_MOUSEMOVE) {
+      if (MouseCapture() && !PtInRect(ClientRect(), TWMMouse{M}.Pos())) SetMouseControl(nullptr);
+      else SetMouseControl(this);
+    }
+    if ((M.Msg == WM_LBUTTONDOWN || M.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic &&
+        !ComponentState().Contains(csDesigning)) {
+      BeginAutoDrag();
+      return;
+    }
+    if (M.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, M);
   }
   Dispatch(M);
 }
@@ -625,6 +653,8 @@ void TControl::Dispatch(TMessage& M) {
     case CM_HITTEST: CMHitTest(M); return;
     case CM_HINTSHOW: CMHintShow(M); return;
     case CM_CURSORCHANGED: CMCursorChanged(M); return;
+    case CM_DRAG: CMDrag(M); return;
+    case WM_CONTEXTMENU: WMContextMenu(M); return;
   }
   DefaultHandler(M);
 }
@@ -747,7 +777,17 @@ void TControl::WMLButtonUp(TMessage& M) {
   }
   DoMouseUp(M, mbLeft);
 }
-void TControl::WMRButtonUp(TMessage& M) { DoMouseUp(M, mbRight); }
+// The release of the right button asks for the context menu of the window under it, with the
+// point in screen coordinates (a graphic control asks through its parent's window).
+void TControl::WMRButtonUp(TMessage& M) {
+  auto* W = dynamic_cast<TWinControl*>(this);
+  if (!W) W = Parent();
+  HWND H = W && W->HandleAllocated() ? W->Handle() : 0;
+  TPoint P = ClientToScreen(TWMMouse{M}.Pos());
+  DoMouseUp(M, mbRight);
+  // OnMouseUp may have freed the control: only its window is asked after it.
+  if (H && IsWindow(H)) SendMessage(H, WM_CONTEXTMENU, H, PointToLParam(P));
+}
 void TControl::WMMButtonUp(TMessage& M) { DoMouseUp(M, mbMiddle); }
 void TControl::WMMouseMove(TMessage& M) {
   if (FControlStyle.Contains(csNoStdEvents)) return;
@@ -822,6 +862,31 @@ void TControl::CMTextChanged(TMessage&) {}
 void TControl::CMHitTest(TMessage& M) { M.Result = HTCLIENT; }
 void TControl::CMHintShow(TMessage& M) { M.Result = 0; }
 void TControl::CMCursorChanged(TMessage&) {}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (FOnContextPopup) FOnContextPopup(this, MousePos, Handled);
+}
+
+// OnContextPopup may handle the request; otherwise the popup menu (when it pops up
+// automatically) shows at the point, or at the client origin for a keyboard request, with this
+// control as its PopupComponent. Result 1: handled.
+void TControl::WMContextMenu(TMessage& M) {
+  if (M.Result != 0 || ComponentState().Contains(csDesigning)) return;
+  TPoint Pt = LParamToPoint(M.LParam);
+  bool FromKeys = Pt.X == -1 && Pt.Y == -1;
+  bool Handled = false;
+  DoContextPopup(FromKeys ? TPoint{-1, -1} : ScreenToClient(Pt), Handled);
+  M.Result = Handled ? 1 : 0;
+  if (Handled) return;
+  TPopupMenu* Menu = GetPopupMenu();
+  if (Menu && Menu->AutoPopup()) {
+    SendCancelMode(nullptr);
+    Menu->SetPopupComponent(this);
+    if (FromKeys) Pt = ClientToScreen(TPoint{0, 0});
+    Menu->Popup(Pt.X, Pt.Y);
+    M.Result = 1;
+  }
+}
 
 // ---- TWinControl -----------------------------------------------------------------------------
 TClass TWinControl::StaticClass() {
@@ -1307,7 +1372,6 @@ void TWinControl::WndProc(TMessage& M) {
         M.Result = Target->Perform(M.Msg, M.WParam, MakeLong(P.X - Target->Left(), P.Y - Target->Top()));
         return;
       }
-      if (M.Msg == WM_MOUSEMOVE) SetMouseControl(this);
       break;
     }
   }
@@ -1624,11 +1688,25 @@ bool TWinControl::DoKeyPress(TMessage& M) {
   return false;
 }
 
+namespace {
+// Shift+F10 and the menu key ask for the context menu of the focused control (at (-1, -1));
+// answers whether the key was one of them.
+bool ContextMenuFromKeys(const TMessage& M, HWND Wnd) {
+  Word Key = LoWord(M.WParam);
+  bool Shift = GetKeyState(VK_SHIFT) < 0, Ctrl = GetKeyState(VK_CONTROL) < 0,
+       Alt = GetKeyState(VK_MENU) < 0;
+  bool Menu = Key == VK_APPS ? !Ctrl && !Alt : Key == VK_F10 && Shift && !Ctrl && !Alt;
+  if (!Menu || !Wnd) return false;
+  SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MakeLong(-1, -1));
+  return true;
+}
+}  // namespace
+
 void TWinControl::WMKeyDown(TMessage& M) {
-  if (!DoKeyDown(M)) DefaultHandler(M);
+  if (!DoKeyDown(M) && !ContextMenuFromKeys(M, FHandle)) DefaultHandler(M);
 }
 void TWinControl::WMSysKeyDown(TMessage& M) {
-  if (!DoKeyDown(M)) DefaultHandler(M);
+  if (!DoKeyDown(M) && !ContextMenuFromKeys(M, FHandle)) DefaultHandler(M);
 }
 void TWinControl::WMKeyUp(TMessage& M) {
   if (!DoKeyUp(M)) DefaultHandler(M);
@@ -1769,6 +1847,32 @@ void TWinControl::CMParentCtl3DChanged(TMessage& M) {
   NotifyControls(this, CM_PARENTCTL3DCHANGED);
 }
 
+void TWinControl::CMDrag(TMessage& M) {
+  if (M.WParam == dmFindTarget) {
+    auto* R = reinterpret_cast<TDragRec*>(M.LParam);
+    TControl* C = R ? ControlAtPos(ScreenToClient(R->Pos), false) : nullptr;
+    M.Result = reinterpret_cast<LRESULT>(C ? C : this);
+    return;
+  }
+  TControl::CMDrag(M);
+}
+
+// The graphic child under the point first, then this control, then (as the system's default
+// does) the parent window.
+void TWinControl::WMContextMenu(TMessage& M) {
+  if (M.Result != 0) return;
+  TPoint Pt = LParamToPoint(M.LParam);
+  if (!(Pt.X == -1 && Pt.Y == -1))
+    if (TControl* C = ControlAtPos(ScreenToClient(Pt), false))
+      M.Result = C->Perform(WM_CONTEXTMENU, 0, M.LParam);
+  if (M.Result == 0) TControl::WMContextMenu(M);
+  if (M.Result == 0 && Parent() && Parent()->HandleAllocated() &&
+      !ComponentState().Contains(csDestroying)) {
+    HWND H = Parent()->Handle();
+    M.Result = SendMessage(H, WM_CONTEXTMENU, H, M.LParam);
+  }
+}
+
 void TWinControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
   for (TControl* C : std::vector<TControl*>(FControls))
     if (C->Owner() == Root) Proc(C);
@@ -1904,6 +2008,8 @@ void SetMouseControl(TControl* Control) {
   if (GMouseControl == Control) return;
   TControl* Old = GMouseControl;
   GMouseControl = Control;
+  // The pointer left our windows: no hint follows it.
+  if (!Control && Application) Application->CancelHint();
   if (Old) Old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(Old));
   if (Control && GMouseControl == Control)
     Control->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(Control));

@@ -23,6 +23,8 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+class TDragObject;
+class TDragImageList;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 PTypeInfo TypeInfo_TAlign();
@@ -34,6 +36,17 @@ enum TDragMode { dmManual, dmAutomatic };
 PTypeInfo TypeInfo_TDragMode();
 enum TDragKind { dkDrag, dkDock };
 PTypeInfo TypeInfo_TDragKind();
+// Where a drag stands over a target (the State of OnDragOver).
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// What a CM_DRAG message asks (its WParam); LParam is a TDragRec*. The first three share the
+// values of the drag states.
+enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+struct TDragRec {
+  TPoint Pos{0, 0};             // the pointer, in screen coordinates
+  TDragObject* Source = nullptr;
+  TControl* Target = nullptr;   // the control the message is meant for (nullptr for dmFindTarget)
+  bool Docking = false;
+};
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 PTypeInfo TypeInfo_TBiDiMode();
 // Input-method settings: kept and streamed so that forms setting them load; they have no effect.
@@ -94,10 +107,12 @@ using TMouseWheelUpDownEvent =
     std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TWndMethod = std::function<void(TMessage& Message)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y,
-                                          Integer State, bool& Accept)>;
+                                          TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
-using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+// MousePos is in client coordinates, (-1, -1) when the menu was asked for from the keyboard.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 PTypeInfo TypeInfo_TMouseEvent();
 PTypeInfo TypeInfo_TMouseMoveEvent();
 PTypeInfo TypeInfo_TKeyEvent();
@@ -108,6 +123,7 @@ PTypeInfo TypeInfo_TDragOverEvent();
 PTypeInfo TypeInfo_TDragDropEvent();
 PTypeInfo TypeInfo_TEndDragEvent();
 PTypeInfo TypeInfo_TStartDragEvent();
+PTypeInfo TypeInfo_TContextPopupEvent();
 
 // Size limits of a control; 0 is no limit.
 class TSizeConstraints : public TPersistent {
@@ -271,6 +287,25 @@ class TControl : public TComponent {
   void SetDragKind(TDragKind V) { FDragKind = V; }
   bool IsRightToLeft() const { return UseRightToLeftReading(); }
 
+  // ---- drag and drop (dragdrop.cpp) ----
+  // Starts a drag with this control as the source: at once when Immediate, else once the
+  // pointer has moved Threshold pixels (-1: Mouse->DragThreshold()). A press of the control's
+  // own left button is released first.
+  void BeginDrag(bool Immediate, Integer Threshold = -1);
+  // Ends this control's drag: dropped on the target under the pointer when Drop (and the target
+  // accepts), else cancelled.
+  void EndDrag(bool Drop);
+  // Whether this control is the source of the drag in progress.
+  bool Dragging() const;
+  // OnStartDrag; a DragObject left nullptr makes the control itself the drag source.
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  // OnDragOver: without a handler nothing is accepted; with one, Accept starts true.
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+  virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+  // No drag images are shown; a control may answer its own list.
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+
   // ---- messages ----
   TWndMethod WindowProc() const { return FWindowProc; }
   void SetWindowProc(TWndMethod V) { FWindowProc = V ? std::move(V) : DefaultWindowProc(); }
@@ -328,8 +363,12 @@ class TControl : public TComponent {
   void SetOnEndDrag(TEndDragEvent V) { FOnEndDrag = std::move(V); }
   const TStartDragEvent& OnStartDrag() const { return FOnStartDrag; }
   void SetOnStartDrag(TStartDragEvent V) { FOnStartDrag = std::move(V); }
-  const TNotifyEvent& OnContextPopup() const { return FOnContextPopup; }
-  void SetOnContextPopup(TNotifyEvent V) { FOnContextPopup = std::move(V); }
+  const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent V) { FOnContextPopup = std::move(V); }
+  // OnContextPopup; Handled true keeps the popup menu from showing.
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  // The menu a context-menu request shows (the PopupMenu property by default).
+  virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
 
   // ---- streaming ----
   bool HasParent() const override { return true; }
@@ -367,6 +406,9 @@ class TControl : public TComponent {
   virtual void CMHitTest(TMessage& M);
   virtual void CMHintShow(TMessage& M);
   virtual void CMCursorChanged(TMessage& M);
+  virtual void CMDrag(TMessage& M);
+  // WParam the window, LParam the screen point packed (-1, -1 from the keyboard).
+  virtual void WMContextMenu(TMessage& M);
 
  protected:
   ~TControl() override;
@@ -388,6 +430,10 @@ class TControl : public TComponent {
   void DoMouseUp(TMessage& M, TMouseButton Button);
   void UpdateAnchorRules();
   TWndMethod DefaultWindowProc();
+  // The CM_DRAG of a target: DragOver (Result: accepted) or DragDrop.
+  void DoDragMsg(TMessage& M);
+  // dmAutomatic: a left press starts a drag (Mouse's immediate and threshold settings).
+  void BeginAutoDrag();
 
   TCanvas* FCanvasUnused = nullptr;
   String FText;
@@ -424,7 +470,8 @@ class TControl : public TComponent {
   TControlState FControlState;
   TSizeConstraints* FConstraints = nullptr;
   TWndMethod FWindowProc;
-  TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize, FOnContextPopup;
+  TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
+  TContextPopupEvent FOnContextPopup;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
   TMouseWheelEvent FOnMouseWheel;
@@ -574,6 +621,10 @@ class TWinControl : public TControl {
   void CMTextChanged(TMessage& M) override;
   void CMCursorChanged(TMessage& M) override;
   void CMParentCtl3DChanged(TMessage& M) override;
+  // dmFindTarget answers the graphic child at the point, else this control.
+  void CMDrag(TMessage& M) override;
+  // A graphic child under the point is asked first.
+  void WMContextMenu(TMessage& M) override;
 
   bool IsMenuKey(TMessage& M);
 

@@ -108,6 +108,7 @@ TClass TPanel::StaticClass() {
           .Publish("OnEndDrag").Publish("OnEnter").Publish("OnExit").Publish("OnMouseDown")
           .Publish("OnMouseMove").Publish("OnMouseUp").Publish("OnResize")
           .Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }
@@ -392,6 +393,7 @@ TClass TImage::StaticClass() {
           .Publish("OnDblClick").Publish("OnDragDrop").Publish("OnDragOver")
           .Publish("OnEndDrag").Publish("OnMouseDown").Publish("OnMouseMove")
           .Publish("OnMouseUp").Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }
@@ -500,6 +502,7 @@ TClass TRadioGroup::StaticClass() {
           .Publish("TabOrder").Publish("TabStop").Publish("Visible").Publish("OnClick")
           .Publish("OnDragDrop").Publish("OnDragOver").Publish("OnEndDrag")
           .Publish("OnEnter").Publish("OnExit").Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }

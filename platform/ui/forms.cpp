@@ -8,6 +8,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/classes/units.h"
 #include "platform/rtl/files.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/headless/headless.h"
 
 TApplication* Application = nullptr;
@@ -85,15 +86,15 @@ PTypeInfo TypeInfo_TWindowState() {
   return T;
 }
 PTypeInfo TypeInfo_TCloseEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TCloseEvent", typeid(TCloseEvent));
+  static PTypeInfo T = NewEventTypeInfo<TCloseEvent>("TCloseEvent");
   return T;
 }
 PTypeInfo TypeInfo_TCloseQueryEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TCloseQueryEvent", typeid(TCloseQueryEvent));
+  static PTypeInfo T = NewEventTypeInfo<TCloseQueryEvent>("TCloseQueryEvent");
   return T;
 }
 PTypeInfo TypeInfo_TShortCutEvent() {
-  static PTypeInfo T = NewMethodTypeInfo("TShortCutEvent", typeid(TShortCutEvent));
+  static PTypeInfo T = NewEventTypeInfo<TShortCutEvent>("TShortCutEvent");
   return T;
 }
 
@@ -861,6 +862,7 @@ TClass TForm::StaticClass() {
           .Publish("OnMouseDown").Publish("OnMouseMove").Publish("OnMouseUp")
           .Publish("OnMouseWheel").Publish("OnPaint").Publish("OnResize").Publish("OnShortCut")
           .Publish("OnShow")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }
@@ -987,7 +989,7 @@ bool TApplication::ProcessMessage(TMsg& Msg) {
   }
   bool Handled = false;
   if (FOnMessage) FOnMessage(Msg, Handled);
-  if (Msg.message == WM_MOUSEMOVE && FHintHook) FHintHook(MouseControl());
+  IsHintMsg(Msg);
   if (!Handled && !IsKeyMsg(Msg)) {
     TranslateMessage(Msg);
     DispatchMessage(Msg);
@@ -1028,10 +1030,6 @@ void TApplication::RemoveIdleHook(Integer Id) {
   std::erase_if(FIdleHooks, [Id](const auto& P) { return P.first == Id; });
 }
 
-void TApplication::CancelHint() {
-  if (FHintHook) FHintHook(nullptr);
-}
-
 void TApplication::Terminate() {
   FTerminated = true;
   PostQuitMessage(0);
@@ -1064,14 +1062,13 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, Inte
   ++FMessageBoxCount;
   FLastMessageBoxText = Text;
   if (FMessageBoxHook) return FMessageBoxHook(Text, Caption, Flags);
-  std::fprintf(stderr, "%s%s%s\n", Caption.c_str(), Caption.empty() ? "" : ": ", Text.c_str());
-  Integer Buttons = Flags & 0xF;
-  return Buttons == MB_YESNO || Buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+  return StockMessageBox(Text, Caption, Flags);
 }
 
 void TApplication::SetActive(bool V) {
   if (FActive == V) return;
   FActive = V;
+  if (!V) CancelHint();  // no hint stays over another program's windows
   if (V && FOnActivate) FOnActivate(this);
   if (!V && FOnDeactivate) FOnDeactivate(this);
 }

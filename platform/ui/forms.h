@@ -300,6 +300,8 @@ using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
 using TMessageBoxHook =
     std::function<Integer(const String& Text, const String& Caption, Integer Flags)>;
+struct THintInfo;  // hints.h
+using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 class TApplication : public TComponent {
  public:
@@ -331,8 +333,8 @@ class TApplication : public TComponent {
   void HandleException(TObject* Sender);
   void ShowException(const Exception& E);
   Integer MessageBox(const String& Text, const String& Caption, Integer Flags);
-  // The message boxes' implementation (the stock dialogs install theirs); the default writes
-  // the text to stderr, records it and answers IDOK (or IDYES).
+  // Replaces the message boxes' implementation; without a hook the stock message box
+  // (msgbox.h) shows, a modal form that headless tests answer from the loop script.
   void SetMessageBoxHook(TMessageBoxHook H) { FMessageBoxHook = std::move(H); }
   const String& LastMessageBoxText() const { return FLastMessageBoxText; }
   Integer MessageBoxCount() const { return FMessageBoxCount; }
@@ -348,7 +350,10 @@ class TApplication : public TComponent {
   const String& Hint() const { return FHint; }
   void SetHint(const String& V);
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool V) { FShowHint = V; }
+  void SetShowHint(bool V) {
+    FShowHint = V;
+    if (!V) CancelHint();
+  }
   String ExeName() const;
 
   const TIdleEvent& OnIdle() const { return FOnIdle; }
@@ -367,8 +372,24 @@ class TApplication : public TComponent {
   // a hook answering true has more to do (the loop does not wait). Returns an id for removal.
   Integer AddIdleHook(std::function<bool()> Hook);
   void RemoveIdleHook(Integer Id);
-  // The hint machinery: called with the control under the mouse on every mouse move.
-  void SetHintHook(std::function<void(TControl*)> Hook) { FHintHook = std::move(Hook); }
+  // ---- hints (hints.cpp; the protocol is described in hints.h) ----
+  Integer HintPause() const { return FHintPause; }
+  void SetHintPause(Integer V) { FHintPause = V; }
+  Integer HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(Integer V) { FHintShortPause = V; }
+  Integer HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(Integer V) { FHintHidePause = V; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor V) { FHintColor = V; }
+  const TShowHintEvent& OnShowHint() const { return FOnShowHint; }
+  void SetOnShowHint(TShowHintEvent V) { FOnShowHint = std::move(V); }
+  // Called by a control for every mouse move it gets (client coordinates in M).
+  void HintMouseMessage(TControl* Control, TMessage& M);
+  // Shows the hint of the followed control at once when it is still under CursorPos (screen).
+  void ActivateHint(const TPoint& CursorPos);
+  // Hides the hint window; the pointer must leave the cursor rectangle for another.
+  void HideHint();
+  // Hides the hint and stops following the control.
   void CancelHint();
   // Runs the idle work once (OnIdle, hooks, deferred frees); answers Done.
   bool DoIdle();
@@ -392,7 +413,13 @@ class TApplication : public TComponent {
   TNotifyEvent FOnActivate, FOnDeactivate, FOnHint;
   std::vector<std::pair<Integer, std::function<bool()>>> FIdleHooks;
   Integer FNextHook = 1;
-  std::function<void(TControl*)> FHintHook;
+  // Cancels the hint for a message that should end it (answers false: the message goes on).
+  bool IsHintMsg(TMsg& Msg);
+  Integer FHintPause = 500;
+  Integer FHintShortPause = 50;
+  Integer FHintHidePause = 2500;
+  TColor FHintColor = clInfoBk;
+  TShowHintEvent FOnShowHint;
   TMessageBoxHook FMessageBoxHook;
   String FLastMessageBoxText;
   Integer FMessageBoxCount = 0;

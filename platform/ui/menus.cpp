@@ -312,10 +312,24 @@ constexpr Integer kItemHeight = 20;
 constexpr Integer kLineHeight = 8;
 constexpr Integer kGutter = 22;
 
+// What a drop-down of the menu bar shares with its sub-menus: where the bar's entries are and
+// which one is open, and the request to open another one instead, which ends the drop-down:
+//   Left in the drop-down itself          Step -1 (the entry before)
+//   Right on an item without sub-items    Step +1 (the entry after), at any depth
+//   the mouse over another bar entry      Target = that entry
+struct TBarLink {
+  std::function<Integer(const TPoint& ScreenPos)> EntryAt;  // -1 off the entries
+  Integer Current = -1;
+  Integer Step = 0;
+  Integer Target = -1;
+  bool Moving() const { return Step != 0 || Target >= 0; }
+};
+
 // One open list of items: its window, geometry and the highlighted entry.
 class TMenuTracker {
  public:
-  TMenuTracker(TMenu* Menu, TMenuItem* Parent) : FMenu(Menu), FParent(Parent) {
+  TMenuTracker(TMenu* Menu, TMenuItem* Parent, TBarLink* Bar = nullptr, Integer Depth = 0)
+      : FMenu(Menu), FParent(Parent), FBar(Bar), FDepth(Depth) {
     for (Integer I = 0; I < Parent->Count(); ++I)
       if (Parent->Items(I)->Visible()) FShown.push_back(Parent->Items(I));
   }
@@ -421,9 +435,13 @@ class TMenuTracker {
     TRect R;
     GetWindowRect(FWnd, R);
     ReleaseCapture();
-    TMenuTracker Sub(FMenu, Item);
+    TMenuTracker Sub(FMenu, Item, FBar, FDepth + 1);
     TMenuItem* Got = Sub.Run(R.Right - 2, R.Top + FTops[I], paLeft, 0);
     if (FWnd) SetCapture(FWnd);
+    if (FBar && FBar->Moving()) {
+      Done = true;
+      return nullptr;
+    }
     if (Got || Sub.FCancelAll) {
       FCancelAll = !Got;
       Done = true;
@@ -455,6 +473,16 @@ class TMenuTracker {
             ScreenToClient(FWnd, P);
           }
           Integer Hit = HitTest(P.X, P.Y);
+          if (Msg.message == WM_MOUSEMOVE && Hit == -2 && FBar && FBar->EntryAt) {
+            TPoint S = P;
+            ClientToScreen(FWnd, S);
+            Integer E = FBar->EntryAt(S);
+            if (E >= 0 && E != FBar->Current) {
+              FBar->Target = E;
+              Done = true;
+              break;
+            }
+          }
           if (Msg.message == WM_MOUSEMOVE) {
             if (Hit >= -1) Select(Selectable(Hit) ? Hit : -1);
           } else if (Hit == -2) {
@@ -479,10 +507,18 @@ class TMenuTracker {
             case VK_END: Select(NextSelectable(0, -1)); break;
             case VK_RETURN: case VK_SPACE: Result = Choose(FSelected, Done); break;
             case VK_RIGHT:
-              if (Selectable(FSelected) && FShown[FSelected]->Count())
+              if (Selectable(FSelected) && FShown[FSelected]->Count()) {
                 Result = Choose(FSelected, Done);
+              } else if (FBar) {
+                FBar->Step = 1;
+                Done = true;
+              }
               break;
-            case VK_ESCAPE: case VK_LEFT: Done = true; break;
+            case VK_LEFT:
+              if (FBar && FDepth == 0) FBar->Step = -1;
+              Done = true;
+              break;
+            case VK_ESCAPE: Done = true; break;
             case VK_MENU: case VK_F10:
               FCancelAll = true;
               Done = true;
@@ -559,10 +595,12 @@ class TMenuTracker {
       }
       C->Brush()->SetStyle(bsClear);
       TRect T{R.Left + kGutter, R.Top, R.Right - 8, R.Bottom};
-      DrawText(C, FMenu->DisplayCaption(Item), -1, T, DT_SINGLELINE | DT_VCENTER);
+      // Through Handle(), so the clear brush is in effect: the check mark's brush would
+      // otherwise fill the caption's cell.
+      DrawText(C->Handle(), FMenu->DisplayCaption(Item), -1, T, DT_SINGLELINE | DT_VCENTER);
       if (Item->ShortCut()) {
         TRect S{R.Left + kGutter, R.Top, R.Right - 14, R.Bottom};
-        DrawText(C, ShortCutToText(Item->ShortCut()), -1, S,
+        DrawText(C->Handle(), ShortCutToText(Item->ShortCut()), -1, S,
                  DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
       }
       if (Item->Count()) {  // sub-menu arrow
@@ -579,6 +617,8 @@ class TMenuTracker {
 
   TMenu* FMenu;
   TMenuItem* FParent;
+  TBarLink* FBar;
+  Integer FDepth;
   std::vector<TMenuItem*> FShown;
   std::vector<Integer> FTops;
   Integer FWidth = 0, FHeight = 0;
@@ -829,7 +869,7 @@ class TMenuBar : public TCustomControl {
                                                  : clMenuText);
       C->Brush()->SetStyle(bsClear);
       TRect T = E[I].second;
-      DrawText(C, FMenu->DisplayCaption(E[I].first), -1, T,
+      DrawText(C->Handle(), FMenu->DisplayCaption(E[I].first), -1, T,
                DT_SINGLELINE | DT_VCENTER | DT_CENTER);
       C->Brush()->SetStyle(bsSolid);
     }
@@ -924,20 +964,63 @@ void TMainMenu::OpenItem(Integer Index, bool SelectFirst) {
     PostMessage(WindowHandle(), WM_COMMAND, Top->Command(), 0);
     return;
   }
-  FBar->FOpen = Index;
-  FBar->Invalidate();
-  FBar->Update();
-  TPoint P = FBar->ClientToScreen(TPoint{E[Index].second.Left, E[Index].second.Bottom});
+  // The drop-down may hand over to a neighbouring entry (Left/Right) or to the entry the mouse
+  // moves onto; the loop then opens that one, until an item is chosen or the menu is closed.
+  TBarLink Link;
+  Link.EntryAt = [this](const TPoint& S) -> Integer {
+    if (!FBar) return -1;
+    TPoint P = FBar->ScreenToClient(S);
+    auto En = FBar->Entries();
+    for (size_t I = 0; I < En.size(); ++I)
+      if (PtInRect(En[I].second, P)) return static_cast<Integer>(I);
+    return -1;
+  };
+  auto Openable = [](TMenuItem* It) { return It->Enabled() && It->Count() > 0; };
+  auto ShowOpen = [this](Integer I) {
+    if (!FBar) return;
+    FBar->FOpen = I;
+    FBar->Invalidate();
+    if (I >= 0) FBar->Update();
+  };
   TMenuItem* Got = nullptr;
   try {
-    Got = TrackItems(Top, P.X, P.Y, paLeft, SelectFirst ? 0 : -1);
+    for (;;) {
+      ShowOpen(Index);
+      Link.Current = Index;
+      Link.Step = 0;
+      Link.Target = -1;
+      TPoint P = FBar->ClientToScreen(TPoint{E[Index].second.Left, E[Index].second.Bottom});
+      {
+        TMenuTracker T(this, E[Index].first, &Link);
+        Got = T.Run(P.X, P.Y, paLeft, SelectFirst ? 0 : -1);
+      }
+      if (Got || !Link.Moving() || !FBar) break;
+      E = FBar->Entries();
+      Integer N = static_cast<Integer>(E.size());
+      if (N == 0) break;
+      if (Link.Target >= 0) {
+        // The mouse went onto another entry: it opens without a highlighted item; an entry
+        // that cannot open ends the menu.
+        if (Link.Target >= N || !Openable(E[Link.Target].first)) break;
+        Index = Link.Target;
+        SelectFirst = false;
+      } else {
+        // By keys: the next entry that can open, round the bar, its first item highlighted.
+        Integer Next = -1;
+        for (Integer K = 1; K <= N && Next < 0; ++K) {
+          Integer I = (((Index + Link.Step * K) % N) + N) % N;
+          if (Openable(E[I].first)) Next = I;
+        }
+        if (Next < 0) break;
+        Index = Next;
+        SelectFirst = true;
+      }
+    }
   } catch (...) {
-    FBar->FOpen = -1;
-    FBar->Invalidate();
+    ShowOpen(-1);
     throw;
   }
-  FBar->FOpen = -1;
-  FBar->Invalidate();
+  ShowOpen(-1);
   if (Got) PostMessage(WindowHandle(), WM_COMMAND, Got->Command(), 0);
 }
 

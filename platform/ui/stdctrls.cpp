@@ -7,8 +7,15 @@
 #include "platform/graphics/graphic.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
+#include "platform/ui/notebook.h"
+#include "platform/ui/richedit.h"
+#include "platform/ui/scrollbox.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/hints.h"
 
 PTypeInfo TypeInfo_TAlignment() {
   static PTypeInfo T =
@@ -74,6 +81,11 @@ void RegisterStockControls() {
                    TPanel::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(),
                    TImage::StaticClass(), TRadioGroup::StaticClass(),
                    TSpeedButton::StaticClass(), TStatusBar::StaticClass()});
+  RegisterClasses({TComboBox::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
+                   TNotebook::StaticClass(), TPage::StaticClass(), TScrollBox::StaticClass(),
+                   TRichEdit::StaticClass()});
+  RegisterClasses({THintWindow::StaticClass()});
+  RegisterDialogClasses();
 }
 
 // ---- TCustomLabel ----------------------------------------------------------------------------
@@ -117,6 +129,8 @@ TClass TLabel::StaticClass() {
           .Publish("OnDragDrop").Publish("OnDragOver").Publish("OnEndDrag")
           .Publish("OnMouseDown").Publish("OnMouseMove").Publish("OnMouseUp")
           .Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
+          .Publish("OnMouseEnter").Publish("OnMouseLeave")
           .Build();
   return C;
 }
@@ -374,6 +388,7 @@ TClass TButton::StaticClass() {
           .Publish("OnExit").Publish("OnKeyDown").Publish("OnKeyPress").Publish("OnKeyUp")
           .Publish("OnMouseDown").Publish("OnMouseMove").Publish("OnMouseUp")
           .Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }
@@ -506,6 +521,7 @@ TClass TRadioButton::StaticClass() {
           .Publish("OnEndDrag").Publish("OnEnter").Publish("OnExit").Publish("OnKeyDown")
           .Publish("OnKeyPress").Publish("OnKeyUp").Publish("OnMouseDown")
           .Publish("OnMouseMove").Publish("OnMouseUp").Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }

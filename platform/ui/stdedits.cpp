@@ -798,7 +798,9 @@ TPoint TCustomEdit::CharPos(Integer Index) {
   const TEditLine& E = L[static_cast<size_t>(Line)];
   Integer W = MeasureCanvas()->TextWidth(
       CharsToText(Slice(D, E.Start, std::min(Index, E.Start + E.Length) - E.Start)));
-  return TPoint{R.Left - FScrollX + W, R.Top + (Line - FTopLine) * LineHeight()};
+  Integer Off = LineOffset(MeasureCanvas()->TextWidth(CharsToText(Slice(D, E.Start, E.Length))),
+                           R.Width());
+  return TPoint{R.Left - FScrollX + Off + W, R.Top + (Line - FTopLine) * LineHeight()};
 }
 
 Integer TCustomEdit::CharFromPoint(Integer X, Integer Y) {
@@ -810,7 +812,8 @@ Integer TCustomEdit::CharFromPoint(Integer X, Integer Y) {
   const TEditLine& E = L[static_cast<size_t>(Line)];
   std::u32string D = TextToChars(DisplayText());
   TCanvas* C = MeasureCanvas();
-  Integer Base = R.Left - FScrollX;
+  Integer Base = R.Left - FScrollX +
+                 LineOffset(C->TextWidth(CharsToText(Slice(D, E.Start, E.Length))), R.Width());
   Integer Prev = 0;
   for (Integer I = 1; I <= E.Length; ++I) {
     Integer W = C->TextWidth(CharsToText(Slice(D, E.Start, I)));
@@ -825,13 +828,60 @@ void TCustomEdit::UpdateScrollBars() {
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
     TScrollInfo SI;
     // The bar stays (disabled) while everything fits, as a memo's does.
-    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (KeepScrollBars() ? SIF_DISABLENOSCROLL : 0);
     SI.nMin = 0;
     SI.nMax = static_cast<Integer>(Lines().size()) - 1;
     SI.nPage = static_cast<UINT>(VisibleLines());
     SI.nPos = FTopLine;
     SetScrollInfo(Handle(), SB_VERT, SI, true);
   }
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
+    // The widest line and a pixel for the caret after it; lines do not wrap then.
+    TScrollInfo SI;
+    SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (KeepScrollBars() ? SIF_DISABLENOSCROLL : 0);
+    SI.nMin = 0;
+    SI.nMax = ContentWidth();
+    SI.nPage = static_cast<UINT>(std::max(0, EditRect().Width()));
+    SI.nPos = FScrollX;
+    SetScrollInfo(Handle(), SB_HORZ, SI, true);
+  }
+}
+
+Integer TCustomEdit::ContentWidth() {
+  std::u32string D = TextToChars(DisplayText());
+  TCanvas* C = MeasureCanvas();
+  Integer W = 0;
+  for (const TEditLine& E : Lines())
+    W = std::max(W, C->TextWidth(CharsToText(Slice(D, E.Start, E.Length))));
+  return W;
+}
+
+void TCustomEdit::WMHScroll(TMessage& M) {
+  if (!UsesNativeEdit() || !MultiLineMode()) {
+    TWinControl::WMHScroll(M);
+    return;
+  }
+  Integer Page = EditRect().Width();
+  Integer Max = std::max(0, ContentWidth() + 1 - Page);
+  Integer Step = std::max(1, MeasureCanvas()->TextWidth("0"));  // about a character
+  Integer X = FScrollX;
+  switch (TWMScroll{M}.ScrollCode()) {
+    case SB_LINELEFT: X -= Step; break;
+    case SB_LINERIGHT: X += Step; break;
+    case SB_PAGELEFT: X -= Page; break;
+    case SB_PAGERIGHT: X += Page; break;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: X = HiWord(M.WParam); break;
+    case SB_LEFT: X = 0; break;
+    case SB_RIGHT: X = Max; break;
+    default: return;
+  }
+  // Scrolling shows other columns; the caret stays where it is.
+  X = Clamp(X, 0, Max);
+  if (X != FScrollX) {
+    FScrollX = X;
+    Invalidate();
+  }
+  UpdateScrollBars();
 }
 
 void TCustomEdit::WMVScroll(TMessage& M) {
@@ -878,7 +928,8 @@ void TCustomEdit::PaintLines(HDC DC, const TRect& R) {
     Integer Y = R.Top + (K - FTopLine) * LineH;
     if (Y >= R.Bottom) break;
     const TEditLine& E = L[static_cast<size_t>(K)];
-    Integer X0 = R.Left - FScrollX;
+    Integer X0 = R.Left - FScrollX +
+                 LineOffset(DC->TextWidth(CharsToText(Slice(D, E.Start, E.Length))), R.Width());
     DC->Brush()->SetStyle(bsClear);
     DC->Font()->SetColor(TextColor);
     DC->TextOut(X0, Y, CharsToText(Slice(D, E.Start, E.Length)));
@@ -966,6 +1017,7 @@ TClass TEdit::StaticClass() {
           .Publish("OnEndDrag").Publish("OnEnter").Publish("OnExit").Publish("OnKeyDown")
           .Publish("OnKeyPress").Publish("OnKeyUp").Publish("OnMouseDown")
           .Publish("OnMouseMove").Publish("OnMouseUp").Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }
@@ -1127,6 +1179,7 @@ TClass TMaskEdit::StaticClass() {
           .Publish("OnExit").Publish("OnKeyDown").Publish("OnKeyPress").Publish("OnKeyUp")
           .Publish("OnMouseDown").Publish("OnMouseMove").Publish("OnMouseUp")
           .Publish("OnStartDrag")
+          .Publish("PopupMenu").Publish("OnContextPopup")
           .Build();
   return C;
 }

@@ -147,6 +147,7 @@ class TCustomEdit : public TWinControl {
   void CMFontChanged(TMessage& M) override;
   void WMSize(TMessage& M) override;
   void WMVScroll(TMessage& M) override;
+  void WMHScroll(TMessage& M) override;
   // The text rectangle the editor lays its line in (client coordinates).
   TRect EditRect();
   // The client x of the boundary before character Index (scrolling applied).
@@ -186,6 +187,16 @@ class TCustomEdit : public TWinControl {
   String DisplayText() const;
   // Paints the editor into the client area of DC.
   virtual void PaintEditor(HDC DC);
+  // Multi-line mode: pixels from the text rectangle's left edge to where a line LineWidth
+  // wide starts in a rectangle AreaWidth wide (0: every line at the left).
+  virtual Integer LineOffset(Integer LineWidth, Integer AreaWidth) {
+    (void)LineWidth;
+    (void)AreaWidth;
+    return 0;
+  }
+  // Multi-line mode: the vertical bar stays, disabled, while everything fits (false: it
+  // hides then).
+  virtual bool KeepScrollBars() const { return true; }
   void AdjustHeight();
   TCanvas* MeasureCanvas();
 
@@ -202,6 +213,8 @@ class TCustomEdit : public TWinControl {
   Integer LineHeight();
   Integer VisibleLines();
   void UpdateScrollBars();
+  // The widest laid-out line in pixels (the horizontal range of a multi-line edit).
+  Integer ContentWidth();
   void PaintLines(HDC DC, const TRect& R);
 
   bool FAutoSelect = true;

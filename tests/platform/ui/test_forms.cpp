@@ -269,6 +269,7 @@ TEST_F(FormsTest, ExceptionsInHandlersReachTheApplicationAndAbortIsSilent) {
   P->SetOnClick([](TObject*) { throw EConvertError("Bad value"); });
   Integer Before = Application->MessageBoxCount();
   TPoint S = At(P, 5, 5);
+  PushLoopStep([] { InjectKey(VK_RETURN); });  // the message box's OK
   InjectClick(S.X, S.Y);
   RunUntilIdle();
   EXPECT_EQ(Application->MessageBoxCount(), Before + 1);

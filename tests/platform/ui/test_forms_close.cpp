@@ -165,6 +165,7 @@ TEST_F(FormsCloseTest, WithoutAHandlerTheMessageIsShown) {
   TForm* F = MakeForm();
   FailOnClose(F);
   Integer Before = Application->MessageBoxCount();
+  PushLoopStep([] { InjectKey(VK_RETURN); });  // the message box's OK
   Headless().RequestClose(Headless().ActiveNative());
   RunUntilIdle();
   EXPECT_EQ(Application->MessageBoxCount(), Before + 1);

@@ -108,6 +108,25 @@ TEST_F(MenusTest, PopupChosenByMouseRunsAfterPopupReturns) {
   EXPECT_EQ(LoopStepsLeft(), 0);
 }
 
+TEST_F(MenusTest, ACheckedRadioItemKeepsItsCaptionReadable) {
+  MakePopup();
+  TMenuItem* Cut = Menu->Items()->Items(0);
+  Cut->SetRadioItem(true);
+  Cut->SetChecked(true);
+  Integer Background = 0, Total = 0;
+  PushLoopStep([&] {
+    RunUntilIdle();
+    // The caption's cell right of the check mark: mostly the menu's colour around the letters.
+    uint32_t Menu = ColorToRGB(clMenu) & 0xFFFFFF;
+    for (Integer X = 224; X < 238; ++X)
+      for (Integer Y = 206; Y < 218; ++Y, ++Total)
+        Background += Headless().ScreenPixel(X, Y) == Menu;
+    InjectKey(VK_ESCAPE);
+  });
+  Menu->Popup(200, 200);
+  EXPECT_GT(Background * 2, Total) << "the caption is not drawn on a filled box";
+}
+
 TEST_F(MenusTest, PopupByKeys) {
   struct Case {
     std::function<void()> Keys;
@@ -345,6 +364,62 @@ TEST_F(MainMenuTest, ShortCutsAndAccelerators) {
   RunUntilIdle();
   ASSERT_EQ(F->Clicked.size(), 4u);
   EXPECT_EQ(F->Clicked[3], "ExitItem");
+  EXPECT_EQ(LoopStepsLeft(), 0);
+}
+
+TEST_F(MainMenuTest, LeftAndRightWalkTheBar) {
+  // F10 opens File; Right goes to View, Right again round to File, Left back to View, where
+  // the first item is highlighted and Return chooses it.
+  PushLoopStep([] { InjectKey(VK_RIGHT); });
+  PushLoopStep([] { InjectKey(VK_RIGHT); });
+  PushLoopStep([] { InjectKey(VK_LEFT); });
+  PushLoopStep([] { InjectKey(VK_RETURN); });
+  InjectKey(VK_F10);
+  RunUntilIdle();
+  ASSERT_EQ(F->Clicked.size(), 1u);
+  EXPECT_EQ(F->Clicked[0], "GridItem");
+  EXPECT_EQ(LoopStepsLeft(), 0);
+  // Right on an item without sub-items moves on too; Escape ends the menu.
+  PushLoopStep([] { InjectKey(VK_DOWN); InjectKey(VK_RIGHT); });
+  PushLoopStep([] { InjectKey(VK_ESCAPE); });
+  Menu->OpenItem(0, true);
+  RunUntilIdle();
+  EXPECT_EQ(F->Clicked.size(), 1u);
+  EXPECT_EQ(LoopStepsLeft(), 0);
+  // Disabled entries are passed over.
+  Menu->Items()->Items(1)->SetEnabled(false);
+  PushLoopStep([] { InjectKey(VK_RIGHT); });
+  PushLoopStep([] { InjectKey(VK_RETURN); });
+  Menu->OpenItem(0, true);
+  RunUntilIdle();
+  ASSERT_EQ(F->Clicked.size(), 2u);
+  EXPECT_EQ(F->Clicked[1], "OpenItem") << "Right came back round to File";
+}
+
+TEST_F(MainMenuTest, MovingTheMouseOverAnotherEntrySwitchesTheOpenMenu) {
+  TCanvas* C = New<TCanvas>();
+  C->Font()->Assign(Menu->Bar()->Font());
+  Integer ViewX = 2 + C->TextWidth("File") + 14 + 5;  // inside the View entry
+  C->Free();
+  TControl* Bar = Menu->Bar();
+  TPoint FileAt = Bar->ClientToScreen(TPoint{8, 5});
+  TPoint ViewAt = Bar->ClientToScreen(TPoint{ViewX, 5});
+  TPoint GridAt = Bar->ClientToScreen(TPoint{ViewX, Bar->Height() + 10});
+  // Over View's drop-down row: with File still open it would be Open's place to the left.
+  PushLoopStep([=] { InjectMouseMove(ViewAt.X, ViewAt.Y); });
+  PushLoopStep([=] { InjectClick(GridAt.X, GridAt.Y); });
+  InjectClick(FileAt.X, FileAt.Y);
+  RunUntilIdle();
+  ASSERT_EQ(F->Clicked.size(), 1u);
+  EXPECT_EQ(F->Clicked[0], "GridItem");
+  EXPECT_EQ(LoopStepsLeft(), 0);
+  // Moving over the entry already open changes nothing; a press outside closes.
+  TPoint Away = F->ClientToScreen(TPoint{300, 200});
+  PushLoopStep([=] { InjectMouseMove(FileAt.X + 2, FileAt.Y); });
+  PushLoopStep([=] { InjectClick(Away.X, Away.Y); });
+  InjectClick(FileAt.X, FileAt.Y);
+  RunUntilIdle();
+  EXPECT_EQ(F->Clicked.size(), 1u);
   EXPECT_EQ(LoopStepsLeft(), 0);
 }
 

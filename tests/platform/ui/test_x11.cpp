@@ -22,8 +22,10 @@
 
 #include "platform/graphics/colors.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/stdctrls.h"
@@ -1343,6 +1345,73 @@ TEST_F(X11Form, AMaximizedModalFormFillsTheScreenAndTakesRealKeys) {
   EXPECT_EQ(Placed, Rect(0, 0, Screen.cx, Screen.cy));
   EXPECT_EQ(Middle, 0xFFFF00u);
   EXPECT_EQ(Typed, "aq");
+}
+
+// The stock message box under a real display: centred by our layer, answered by a real key.
+TEST_F(X11Form, AMessageBoxTakesItsAcceleratorAsARealKey) {
+  if (!Probe.HasXTest()) GTEST_SKIP() << "the X server has no XTest extension";
+  TRect Placed;
+  PushLoopStep([&] {
+    SyncServer();
+    TNativeWindow Native = Probe.FindByCaption("Question under X11");
+    ASSERT_NE(Native, 0u);
+    Placed = Probe.ScreenRect(Native);
+    Probe.FakeKeyStroke('n');
+  });
+  PushLoopStep([&] {
+    if (TCustomForm* F = Screen->ActiveCustomForm()) F->SetModalResult(mrAbort);
+  });
+  EXPECT_EQ(MessageBox(0, "Replace the file?\r\nIt exists.", "Question under X11",
+                       MB_YESNO | MB_ICONQUESTION),
+            IDNO);
+  EXPECT_EQ(LoopStepsLeft(), 1);
+  ClearLoopScript();
+  TSize Screen = Probe.ScreenSize();
+  EXPECT_NEAR(Placed.Left + Placed.Width() / 2, Screen.cx / 2, 1);
+  EXPECT_NEAR(Placed.Top + Placed.Height() / 2, Screen.cy / 2, 1);
+}
+
+// A combo box's drop-down under a real display: its loop runs the script once it settles, and
+// a real click on a row of the list chooses it; a real Down and Return work the open list.
+TEST_F(X11Form, AComboBoxDropDownIsChosenWithRealInput) {
+  if (!Probe.HasXTest()) GTEST_SKIP() << "the X server has no XTest extension";
+  Form = TCustomForm::CreateNew<TForm>(nullptr);
+  Form->SetCaption("Combo under X11");
+  Form->SetBounds(60, 60, 260, 200);
+  auto* Combo = New<TComboBox>(Form);
+  Combo->SetParent(Form);
+  Combo->SetBounds(10, 10, 150, 21);
+  Combo->SetStyle(csDropDownList);
+  Combo->SetItemHeight(16);
+  for (const char* S : {"zero", "one", "two", "three"}) Combo->Items()->Add(S);
+  Combo->SetItemIndex(0);
+  Form->Show();
+  ASSERT_TRUE(ProcessUntil([&] { return Form->Active(); }));
+  Settle();
+  HWND List = 0;
+  PushLoopStep([&] {
+    SyncServer();
+    List = Combo->ListHandle();
+    TPoint Row = Combo->ClientToScreen(TPoint{20, Combo->Height() + 1 + 2 * 16 + 8});
+    Probe.FakeMotion(Row);
+    Probe.FakeClick(Row);
+  });
+  PushLoopStep([&] { Combo->SetDroppedDown(false); });  // a click gone astray ends it
+  Combo->SetDroppedDown(true);
+  EXPECT_NE(List, 0u);
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  EXPECT_EQ(LoopStepsLeft(), 1);
+  ClearLoopScript();
+  PushLoopStep([&] {
+    SyncServer();
+    Probe.FakeKeyStroke(0xFF54);  // Down
+    Probe.FakeKeyStroke(0xFF0D);  // Return
+  });
+  PushLoopStep([&] { Combo->SetDroppedDown(false); });
+  Combo->SetDroppedDown(true);
+  EXPECT_EQ(Combo->ItemIndex(), 3);
+  EXPECT_EQ(LoopStepsLeft(), 1);
+  ClearLoopScript();
 }
 
 }  // namespace
