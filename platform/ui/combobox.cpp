@@ -287,7 +287,9 @@ class TCustomComboBox::TDropList {
     DC->Brush()->SetColor(C->Color());
     DC->FillRect(CR);
     DC->Font()->Assign(C->Font());
-    for (Integer Row = C->FListTop; Row < FCount; ++Row) {
+    // (A handler run by the loop may have removed items meanwhile.)
+    const Integer Count = std::min(FCount, C->FItems->Count());
+    for (Integer Row = C->FListTop; Row < Count; ++Row) {
       Integer Y = (Row - C->FListTop) * FRowH;
       if (Y >= CR.Bottom) break;
       TRect R{0, Y, CR.Right, Y + FRowH};
@@ -623,6 +625,16 @@ bool TCustomComboBox::InsertText(const String& S) {
 bool TCustomComboBox::DeleteText(bool Forward, bool ByWord) {
   if (ListStyle()) return true;
   return TCustomEdit::DeleteText(Forward, ByWord);
+}
+
+bool TCustomComboBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (TCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  Integer N = FItems->Count();
+  if (N == 0 || WheelDelta == 0 || FDroppedDown) return false;
+  Integer Notches = std::max<Integer>(1, std::abs(WheelDelta) / WHEEL_DELTA);
+  Integer To = FItemIndex < 0 ? 0 : FItemIndex + (WheelDelta < 0 ? Notches : -Notches);
+  ChooseItem(ClampIndex(To, N));
+  return true;
 }
 
 // ---- window, mouse, painting -----------------------------------------------------------------

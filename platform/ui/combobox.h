@@ -75,6 +75,9 @@ class TCustomComboBox : public TCustomEdit {
   void WMSize(TMessage& M) override;
   void CMFontChanged(TMessage& M) override;
   void CMEnter(TMessage& M) override;
+  // A wheel turn over the focused, closed control chooses the next (towards the user) or
+  // previous item, one per notch, once the wheel events had their say.
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   // The part of the client area the drop-down button takes.
   TRect ButtonRect();
 

@@ -83,7 +83,9 @@ class TFileDialogForm;
 //   ofCreatePrompt    "<file> does not exist.\r\nDo you want to create it?" (Yes/No)
 //   ofOverwritePrompt "<file> already exists.\r\nDo you want to replace it?" (save; Yes/No)
 // A typed name without extension gets DefaultExt (save: always; open: when the name as typed
-// is no file). A typed folder opens it; a typed pattern filters the list.
+// is no file). A typed folder opens it; a typed pattern filters the list. Hidden files show
+// with ofForceShowHidden only. A cancelled dialog leaves FileName, Files and FilterIndex as
+// they were.
 class TOpenDialog : public TCommonDialog {
  public:
   explicit TOpenDialog(TComponent* AOwner);
@@ -298,7 +300,8 @@ class TColorDialogForm;
 // Picks a colour: 48 basic colours, 16 custom ones (CustomColors "ColorA=RRGGBB" .. "ColorP",
 // hex as the class library writes them), red/green/blue edits and a sample. Execute starts at
 // Color (system colours as their current value) and, when confirmed, Color is the choice and
-// the custom colours are written back.
+// the custom colours are written back. Options are kept for forms that set them; the dialog
+// always shows everything.
 class TColorDialog : public TCommonDialog {
  public:
   explicit TColorDialog(TComponent* AOwner);

@@ -200,12 +200,6 @@ class TMessageBody : public TGraphicControl {
   TMessageForm* FForm;
 };
 
-TClass TMessageForm::StaticClass() {
-  static TClass C =
-      TClassBuilder<TMessageForm>("TMessageForm", TDialogForm::StaticClass()).Build();
-  return C;
-}
-
 TClass TDialogForm::StaticClass() {
   static TClass C = TClassBuilder<TDialogForm>("TDialogForm", TForm::StaticClass()).Build();
   return C;
@@ -220,6 +214,12 @@ TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner) {
 void TDialogForm::DoShow() {
   TForm::DoShow();
   if (FFirstFocus && FFirstFocus->CanFocus()) SetActiveControl(FFirstFocus);
+}
+
+TClass TMessageForm::StaticClass() {
+  static TClass C =
+      TClassBuilder<TMessageForm>("TMessageForm", TDialogForm::StaticClass()).Build();
+  return C;
 }
 
 TMessageForm::TMessageForm(TComponent* AOwner) : TDialogForm(AOwner) {
@@ -240,7 +240,9 @@ void TMessageForm::Build(const TMsgBoxContent& Content) {
   FIcon = Content.Icon;
   FEscapeResult = Content.EscapeResult;
   std::vector<TMsgButton> Defs = Content.Buttons;
-  if (Defs.empty()) Defs.push_back({"OK", mrOk});
+  // A box always has a button that closes it.
+  auto Closes = [](const TMsgButton& B) { return B.Result != mrNone; };
+  if (std::none_of(Defs.begin(), Defs.end(), Closes)) Defs.push_back({"OK", mrOk});
 
   std::unique_ptr<TCanvas, void (*)(TCanvas*)> M(New<TCanvas>(), [](TCanvas* C) { C->Free(); });
   M->Font()->Assign(Font());
@@ -380,7 +382,8 @@ TMsgBoxContent DlgContent(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons
   S.Text = Msg;
   S.Caption = DlgType == mtCustom ? ProgramTitle() : String(Captions[DlgType]);
   S.Icon = Icons[DlgType];
-  if (Buttons.Empty()) Buttons = TMsgDlgButtons{mbOK};
+  // A box needs a button that closes it: without one (no buttons, or Help alone) OK is added.
+  if ((Buttons - mbHelp).Empty()) Buttons.Include(mbOK);
   TMsgDlgBtn Default = Buttons.Contains(mbOK)      ? mbOK
                        : Buttons.Contains(mbYes)   ? mbYes
                        : Buttons.Contains(mbRetry) ? mbRetry

@@ -47,7 +47,7 @@ struct TMsgButton {
 
 // What a message box shows. DefaultIndex is the button Return clicks and the one focused
 // first; EscapeResult is what Escape and the window's close box answer (mrNone: they do
-// nothing).
+// nothing). Without a button that closes the box, an OK button is added.
 struct TMsgBoxContent {
   String Caption;
   String Text;
@@ -130,7 +130,8 @@ TMessageForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType,
 // Captions: "Warning", "Error", "Information", "Confirm", and the application's title for
 // mtCustom (which has no icon). Buttons appear in the order of TMsgDlgBtn; Return clicks OK,
 // else Yes, else Retry, else the first; Escape answers Cancel, else No, else OK, else the only
-// button. An empty set shows OK. Help calls the help handler with HelpCtx and stays open.
+// button. A set without a closing button (empty, or Help alone) gets OK. Help calls the help
+// handler with HelpCtx and stays open.
 TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                         LongInt HelpCtx);
 TModalResult MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,

@@ -313,6 +313,13 @@ bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, T
   return true;
 }
 
+void TScrollingWinControl::CMFocusChanged(TMessage& M) {
+  auto* Focused = reinterpret_cast<TWinControl*>(M.LParam);
+  if (FAutoScroll && Focused && Focused != this && ContainsControl(Focused))
+    ScrollInView(Focused);
+  TWinControl::CMFocusChanged(M);
+}
+
 // ---- TScrollBox ------------------------------------------------------------------------------
 TClass TScrollBox::StaticClass() {
   static TClass C =

@@ -93,6 +93,8 @@ class TScrollingWinControl : public TWinControl {
   void WMVScroll(TMessage& M) override;
   void WMSize(TMessage& M) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  // A control inside that takes the focus is scrolled into view (with AutoScroll).
+  void CMFocusChanged(TMessage& M) override;
 
  protected:
   ~TScrollingWinControl() override;

@@ -188,6 +188,15 @@ TEST_F(ComboBoxTest, KeysChooseTheItemOfAClosedList) {
   RunUntilIdle();
   EXPECT_EQ(Op->Text(), "is greater than") << "nothing is typed into a list's text";
   EXPECT_EQ(F->Log.size(), 4u);
+  // The wheel steps through the items, one per notch.
+  TPoint P = At(Op, 10, 10);
+  InjectWheel(P.X, P.Y, -WHEEL_DELTA);
+  RunUntilIdle();
+  EXPECT_EQ(Op->ItemIndex(), 4);
+  InjectWheel(P.X, P.Y, 2 * WHEEL_DELTA);
+  RunUntilIdle();
+  EXPECT_EQ(Op->ItemIndex(), 2);
+  EXPECT_EQ(F->Log.size(), 8u);
 }
 
 TEST_F(ComboBoxTest, TheMouseChoosesFromTheDropDownList) {

@@ -235,6 +235,7 @@ TEST_F(DialogsTest, MessageDlgButtonsCaptionsAndResults) {
       {mtError, mbAbortRetryIgnore, VK_RETURN, mrRetry, "Error",
        {"&Abort", "&Retry", "&Ignore"}},
       {mtInformation, {}, VK_ESCAPE, mrOk, "Information", {"OK"}},
+      {mtInformation, {mbHelp}, VK_RETURN, mrOk, "Information", {"OK", "&Help"}},
       {mtConfirmation, mbYesAllNoAllCancel, 'A', mrYesToAll, "Confirm",
        {"&Yes", "&No", "Cancel", "N&o to All", "Yes to &All"}},
       {mtConfirmation, mbYesAllNoAllCancel, 'O', mrNoToAll, "Confirm",

@@ -44,6 +44,7 @@ const char* kScrollForm = R"(object ScrollForm: TScrollForm
         Width = 80
         Height = 21
         TabOrder = 0
+        TabStop = False
       end
     end
   end
@@ -187,6 +188,12 @@ TEST_F(ScrollBoxTest, ThePositionIsReadAndSetAndPaints) {
   EXPECT_EQ(Box->HorzScrollBar()->Position(), 300 + 80 - Box->ClientWidth());
   TPoint P = Box->ScreenToClient(Sheet->ClientToScreen(Far->BoundsRect().TopLeft()));
   EXPECT_EQ(P.Y + Far->Height(), Box->ClientHeight());
+  // A control inside that takes the focus comes into view by itself.
+  V->SetPosition(0);
+  Box->HorzScrollBar()->SetPosition(0);
+  Far->SetFocus();
+  RunUntilIdle();
+  EXPECT_EQ(V->Position(), 560 + 21 - Box->ClientHeight());
 }
 
 TEST_F(ScrollBoxTest, TheWheelScrollsByTheWheelLinesSetting) {
@@ -195,6 +202,8 @@ TEST_F(ScrollBoxTest, TheWheelScrollsByTheWheelLinesSetting) {
   auto* Far = dynamic_cast<TEdit*>(F->FindComponent("Far"));
   Far->SetFocus();  // the wheel goes to the focused control and up its parents
   RunUntilIdle();
+  Box->VertScrollBar()->SetPosition(0);  // the focus brought it into view; start afresh
+  Box->HorzScrollBar()->SetPosition(0);
   Integer Start = Box->VertScrollBar()->Position();
   TPoint P = At(Box, 20, 20);
   InjectWheel(P.X, P.Y, -WHEEL_DELTA);

@@ -4,6 +4,7 @@
 
 #include "platform/classes/compstream.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/toolbar.h"
 
 namespace {
@@ -331,4 +332,25 @@ TEST_F(ToolBarTest, FlatButtonsRaiseUnderThePointerAndDrawTheirImages) {
   Bar->SetFlat(false);
   RunUntilIdle();
   EXPECT_EQ(Px(Btn("tbFooter"), 1, 1), Light);
+}
+
+TEST_F(ToolBarTest, AButtonShowsItsHintWhenTheBarShowsHints) {
+  TPoint In = At(Btn("tbFooter"), 5, 5);
+  InjectMouseMove(In.X, In.Y);
+  RunUntilIdle();
+  RunFor(static_cast<uint32_t>(Application->HintPause() + 20));
+  THintWindow* W = ActiveHintWindow();
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->Caption(), "Show/hide footer");
+  // Without ShowHint on the bar (the buttons follow it) no hint shows.
+  TPoint Off = At(F, 300, 100);
+  InjectMouseMove(Off.X, Off.Y);
+  RunUntilIdle();
+  Bar->SetShowHint(false);
+  EXPECT_FALSE(Btn("tbFooter")->ShowHint());
+  In = At(Btn("btnExit"), 5, 5);
+  InjectMouseMove(In.X, In.Y);
+  RunUntilIdle();
+  RunFor(static_cast<uint32_t>(Application->HintPause() + 20));
+  EXPECT_EQ(ActiveHintWindow(), nullptr);
 }
