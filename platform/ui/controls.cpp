@@ -1416,6 +1416,10 @@ void TWinControl::Dispatch(TMessage& M) {
     case CM_CANCELMODE: CMCancelMode(M); return;
     case CM_RECREATEWND: CMRecreateWnd(M); return;
     case CM_SHOWINGCHANGED: CMShowingChanged(M); return;
+    case CM_SHOWHINTCHANGED:
+      // Children that follow this control's ShowHint take the new value.
+      NotifyControls(this, CM_PARENTSHOWHINTCHANGED);
+      return;
   }
   TControl::Dispatch(M);
 }

@@ -527,11 +527,6 @@ void TToolBar::Dispatch(TMessage& M) {
       TCustomControl::Dispatch(M);
       Arrange();
       return;
-    case CM_SHOWHINTCHANGED:
-      // The buttons that follow the bar's ShowHint learn it changed.
-      for (Integer I = 0; I < ControlCount(); ++I)
-        Controls(I)->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
-      break;
   }
   TCustomControl::Dispatch(M);
 }

@@ -317,4 +317,28 @@ TEST_F(HintTest, FreeingTheControlCancelsAndTheWindowMeasuresLines) {
   RunFor(static_cast<uint32_t>(Application->HintHidePause()));
 }
 
+// Controls that follow their parent's ShowHint take later changes too, down the whole chain;
+// one that set its own keeps it.
+TEST_F(UiTest, ParentShowHintFollowsLaterChangesDownTheChain) {
+  TForm* F = MakeForm();
+  TPanel* Outer = New<TPanel>(F);
+  Outer->SetParent(F);
+  TPanel* Inner = New<TPanel>(F);
+  Inner->SetParent(Outer);
+  TProbeControl* Leaf = New<TProbeControl>(F);
+  Leaf->SetParent(Inner);
+  TProbeControl* Own = New<TProbeControl>(F);
+  Own->SetParent(Inner);
+  Own->SetShowHint(false);
+  F->SetShowHint(true);
+  EXPECT_TRUE(Outer->ShowHint());
+  EXPECT_TRUE(Inner->ShowHint());
+  EXPECT_TRUE(Leaf->ShowHint());
+  EXPECT_TRUE(Leaf->ParentShowHint());
+  EXPECT_FALSE(Own->ShowHint());
+  F->SetShowHint(false);
+  EXPECT_FALSE(Leaf->ShowHint());
+  EXPECT_FALSE(Inner->ShowHint());
+}
+
 }  // namespace
