@@ -281,8 +281,10 @@ bool ScrollTrackMouse(UINT NativeKind, const TPoint& ScreenPos) {
     }
   } else if (NativeKind == neMouseUp) {
     Integer Bar = T.Bar, Code = T.Code, Pos = B.TrackPos;
-    EndScrollTrack(H);
+    // The final thumb position goes out while the drag is still on, so that its handler can
+    // read the full track position (the message carries only 16 bits of it).
     if (Code == SB_THUMBTRACK) SendScroll(H, Bar, SB_THUMBPOSITION, Pos);
+    EndScrollTrack(H);
     SendScroll(H, Bar, SB_ENDSCROLL, 0);
   }
   return true;

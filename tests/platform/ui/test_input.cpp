@@ -366,10 +366,17 @@ namespace {
 struct TScrollLog {
   std::vector<std::pair<Integer, Integer>> Codes;  // code, pos
   Integer Sizes = 0;
+  Integer TrackAtThumbPosition = -1;  // what GetScrollInfo answers while SB_THUMBPOSITION runs
 };
 void ListenScroll(TProbeControl* P, TScrollLog& L) {
   P->SetWindowProc([P, &L, Old = P->WindowProc()](TMessage& M) {
     if (M.Msg == WM_VSCROLL) L.Codes.push_back({TWMScroll{M}.ScrollCode(), TWMScroll{M}.Pos()});
+    if (M.Msg == WM_VSCROLL && TWMScroll{M}.ScrollCode() == SB_THUMBPOSITION) {
+      TScrollInfo SI;
+      SI.fMask = SIF_TRACKPOS;
+      GetScrollInfo(P->Handle(), SB_VERT, SI);
+      L.TrackAtThumbPosition = SI.nTrackPos;
+    }
     if (M.Msg == WM_SIZE) ++L.Sizes;
     Old(M);
   });
@@ -464,6 +471,9 @@ TEST_F(InputTest, ClickingTheArrowsAndDraggingTheThumbSendScrollMessages) {
   ASSERT_GE(L.Codes.size(), 3u);
   EXPECT_EQ(L.Codes[L.Codes.size() - 2], (std::pair<Integer, Integer>{SB_THUMBPOSITION, Track}));
   EXPECT_EQ(L.Codes.back().first, SB_ENDSCROLL);
+  // The drag is still on while its final position is reported: the 32-bit track position is
+  // there for ranges the message's 16 bits cannot carry.
+  EXPECT_EQ(L.TrackAtThumbPosition, Track);
   P->SetWindowProc(nullptr);
 }
 
