@@ -1,0 +1,42 @@
+// The one registrar of the grid's units, in program order:
+//   lu_ctl   the engine: the band layout's shared objects (default band, column sizer), then
+//            the shared designers, so that every grid made afterwards finds its standard one
+//   lu_env   the hidden form with the shared image lists and the footer menu; it reads the
+//            column classes of lu_ctl, so it starts after it
+//   lu_comm  the stock designers and the shared designer instances; started last, as it
+//            builds on both (its start-up only makes what is still missing)
+// Finalization runs in the reverse order, so the designers go before the environment and the
+// engine's shared objects go last, after every grid has been freed.
+#include "grid/lu_comm.h"
+#include "grid/lu_ctl.h"
+#include "grid/lu_env.h"
+#include "platform/classes/units.h"
+#include "platform/ui/forms.h"
+
+namespace {
+
+// The shared designers belong to the application object. Units register from static
+// constructors, so a program may run this start-up before the Forms unit's (the link order
+// decides); then the designers are made on first use instead (GetSharedDesigner makes what is
+// missing), when the application exists.
+void InitializeCtlUnit() {
+  InitColumnLayout();
+  if (Application) CreateSharedDesigners();
+}
+
+void FinalizeCtlUnit() { DoneColumnLayout(); }
+
+struct TGridUnits {
+  TGridUnits() {
+    RegisterUnit("lu_ctl", InitializeCtlUnit, FinalizeCtlUnit);
+    RegisterUnit("lu_env", InitializeEnvUnit, FinalizeEnvUnit);
+    RegisterUnit("lu_comm", InitializeCommUnit, FinalizeCommUnit);
+  }
+};
+const TGridUnits GridUnits;
+
+}  // namespace
+
+// A static library keeps an object file only when something refers to it: the grid's
+// constructor calls this, so the registrar above is always linked with the grid.
+void LinkGridUnits() {}
