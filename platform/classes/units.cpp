@@ -12,19 +12,42 @@ const TUnitTable::TUnit* TUnitTable::Find(const String& Name) const {
 }
 
 void TUnitTable::RegisterUnit(const String& Name, TUnitProc Initialization,
-                              TUnitProc Finalization) {
+                              TUnitProc Finalization, std::vector<String> After) {
   if (Find(Name)) throw EInvalidOperation("Unit %s is already registered", {Name});
-  FUnits.push_back(TUnit{Name, std::move(Initialization), std::move(Finalization), false});
+  FUnits.push_back(
+      TUnit{Name, std::move(Initialization), std::move(Finalization), std::move(After), false});
+}
+
+// Whether every unit U builds on is initialized (a unit not registered here is not waited for).
+bool TUnitTable::Ready(const TUnit& U) const {
+  for (const String& Name : U.After)
+    if (const TUnit* Dep = Find(Name); Dep && !Dep->Initialized) return false;
+  return true;
 }
 
 void TUnitTable::Initialize() {
-  // By index: an initialization may register further units, which then run in this pass.
-  for (size_t i = 0; i < FUnits.size(); ++i) {
-    if (FUnits[i].Initialized) continue;
-    TUnitProc init = FUnits[i].Initialization;
+  // Each step takes the first unit in table order that is ready; searching from the start
+  // again after every step lets an initialization register further units, which then run in
+  // this pass.
+  for (;;) {
+    size_t Next = FUnits.size();
+    String Waiting;
+    for (size_t i = 0; i < FUnits.size(); ++i) {
+      if (FUnits[i].Initialized) continue;
+      if (Ready(FUnits[i])) {
+        Next = i;
+        break;
+      }
+      Waiting += (Waiting.empty() ? "" : ", ") + FUnits[i].Name;
+    }
+    if (Next == FUnits.size()) {
+      if (!Waiting.empty()) throw EInvalidOperation("Units wait for each other: %s", {Waiting});
+      return;
+    }
+    TUnitProc init = FUnits[Next].Initialization;
     if (init) init();
-    FUnits[i].Initialized = true;
-    FInitOrder.push_back(i);
+    FUnits[Next].Initialized = true;
+    FInitOrder.push_back(Next);
   }
 }
 
@@ -61,8 +84,10 @@ TUnitTable& UnitTable() {
   return *t;
 }
 
-void RegisterUnit(const String& Name, TUnitProc Initialization, TUnitProc Finalization) {
-  UnitTable().RegisterUnit(Name, std::move(Initialization), std::move(Finalization));
+void RegisterUnit(const String& Name, TUnitProc Initialization, TUnitProc Finalization,
+                  std::vector<String> After) {
+  UnitTable().RegisterUnit(Name, std::move(Initialization), std::move(Finalization),
+                           std::move(After));
 }
 
 void InitializeUnits() { UnitTable().Initialize(); }

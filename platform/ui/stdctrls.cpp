@@ -5,6 +5,7 @@
 #include "platform/classes/units.h"
 #include "platform/graphics/drawtext.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/combobox.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/scrollbox.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/hints.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdedits.h"
 
 PTypeInfo TypeInfo_TAlignment() {
   static PTypeInfo T =
@@ -86,6 +89,11 @@ void RegisterStockControls() {
                    TRichEdit::StaticClass()});
   RegisterClasses({THintWindow::StaticClass()});
   RegisterDialogClasses();
+  // Forms hold image lists, menus and edits too: every class a form text may name is known
+  // once this unit has started.
+  RegisterGraphicsClasses();
+  RegisterMenuClasses();
+  RegisterStdEditClasses();
 }
 
 // ---- TCustomLabel ----------------------------------------------------------------------------

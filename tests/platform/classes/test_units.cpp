@@ -48,6 +48,39 @@ TEST_F(UnitsTest, LateUnitsRunOnTheNextPassAndFinalizeInInitializationOrder) {
                                       "fin a"}));
 }
 
+// Registrars of several libraries run in the linker's order: a unit that names the units it
+// builds on waits for them, and goes before them at the end.
+TEST_F(UnitsTest, AUnitWaitsForTheUnitsItBuildsOn) {
+  auto AddAfter = [this](const String& name, std::vector<String> after) {
+    Table.RegisterUnit(
+        name, [this, name] { Log.push_back("init " + name); },
+        [this, name] { Log.push_back("fin " + name); }, std::move(after));
+  };
+  AddAfter("lu_ctl", {"Forms", "lu_style"});
+  AddAfter("lu_env", {"lu_ctl"});
+  Add("lu_style");
+  AddAfter("Forms", {"not_linked"});  // a unit that is not registered is not waited for
+  Table.Initialize();
+  Table.Finalize();
+  EXPECT_EQ(Log, (std::vector<String>{"init lu_style", "init Forms", "init lu_ctl", "init lu_env",
+                                      "fin lu_env", "fin lu_ctl", "fin Forms", "fin lu_style"}));
+}
+
+TEST_F(UnitsTest, UnitsWaitingInACircleAreNamed) {
+  Add("first");
+  Table.RegisterUnit("a", nullptr, nullptr, {"b"});
+  Table.RegisterUnit("b", nullptr, nullptr, {"a"});
+  try {
+    Table.Initialize();
+    FAIL() << "no error";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_STREQ(E.what(), "Units wait for each other: a, b");
+  }
+  EXPECT_TRUE(Table.IsInitialized("first"));
+  EXPECT_FALSE(Table.IsInitialized("a"));
+  Table.Finalize();
+}
+
 TEST_F(UnitsTest, DuplicateNamesAreRefused) {
   Add("Same");
   try {
