@@ -863,7 +863,7 @@ void TtxCustomColumn::DrawFooter(TCanvas* Canvas, Integer DX, Integer DY, TtxCol
       marker.empty() || FOptionsVisual.Contains(cvoNoFooterMarker) ? valueText : marker + "=" + valueText;
   const bool wrap = HasCarriageReturn(text);
   if (!Info) {
-    DrawTextAligned(Canvas, r, text, alignment, tlCenter, 0, 0, wrap, false, false);
+    DrawTextAligned(Canvas->Handle(), r, text, alignment, tlCenter, 0, 0, wrap, false, false);
     return;
   }
   const TRect m = MeasureText(Canvas, text, r, wrap);

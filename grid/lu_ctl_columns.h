@@ -568,6 +568,10 @@ class TtxColumnSizer : public TPersistent {
   void BeginSize(TCustomTabrix* Grid, Integer X);
   void TrackSize(TCustomTabrix* Grid, Integer X);
   void EndSize(TCustomTabrix* Grid, Integer X);
+  // A column freed while it is being sized is forgotten (the sizing ends without a width).
+  void ColumnFreed(TtxCustomColumn* AColumn) {
+    if (AColumn == FColumn) FColumn = nullptr;
+  }
 
   TtxCustomColumn* Column() const { return FColumn; }
   Integer MinX() const { return FMinX; }

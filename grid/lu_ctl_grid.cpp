@@ -485,12 +485,9 @@ bool TCustomTabrix::IsLoading() const { return ComponentState().Contains(csLoadi
 bool TCustomTabrix::IsDesigning() const { return ComponentState().Contains(csDesigning); }
 bool TCustomTabrix::IsNotDestroying() const { return !ComponentState().Contains(csDestroying); }
 
-// There is no form designer in this program; at design time the parent form is told it
-// changed through its designer hook, which nothing installs, so this only checks the state.
-void TCustomTabrix::NotifyFormDesigner() {
-  if (!IsDesigning()) return;
-  (void)GetParentForm(this);
-}
+// The platform has no form designer (nothing is ever designed in this program), so there is
+// nobody to tell; the operation stays for the callers the other units have.
+void TCustomTabrix::NotifyFormDesigner() {}
 
 String TCustomTabrix::NextColumnGID() {
   ++FLastColumnGID;

@@ -290,6 +290,7 @@ void TtxCustomColumns::Notify(TCollectionItem* Item, TCollectionNotification Act
   std::erase(FSelectableColumns, column);
   FHasSelectable = !FSelectableColumns.empty();
   // Band records keep no column pointers; the columns' own Band goes with them.
+  if (ColumnSizer()) ColumnSizer()->ColumnFreed(column);
   if (FGrid) FGrid->ColumnRemoved(column);
 }
 

@@ -1,6 +1,9 @@
-// The one registrar of the grid's units, in program order:
-//   lu_ctl   the engine: the band layout's shared objects (default band, column sizer), then
-//            the shared designers, so that every grid made afterwards finds its standard one
+// The one registrar of the grid's units, in program order (each starts after the units it
+// names, and ends before them):
+//   lu_ctl   the engine, after the forms, the stock controls and the styles (grids are
+//            controls with a style, and the shared designers belong to the application): the
+//            band layout's shared objects (default band, column sizer), then the shared
+//            designers, so that every grid made afterwards finds its standard one
 //   lu_env   the hidden form with the shared image lists and the footer menu; it reads the
 //            column classes of lu_ctl, so it starts after it
 //   lu_comm  the stock designers and the shared designer instances; started last, as it
@@ -11,26 +14,22 @@
 #include "grid/lu_ctl.h"
 #include "grid/lu_env.h"
 #include "platform/classes/units.h"
-#include "platform/ui/forms.h"
 
 namespace {
 
-// The shared designers belong to the application object. Units register from static
-// constructors, so a program may run this start-up before the Forms unit's (the link order
-// decides); then the designers are made on first use instead (GetSharedDesigner makes what is
-// missing), when the application exists.
+// The shared designers belong to the application object, which the Forms unit has made by now.
 void InitializeCtlUnit() {
   InitColumnLayout();
-  if (Application) CreateSharedDesigners();
+  CreateSharedDesigners();
 }
 
 void FinalizeCtlUnit() { DoneColumnLayout(); }
 
 struct TGridUnits {
   TGridUnits() {
-    RegisterUnit("lu_ctl", InitializeCtlUnit, FinalizeCtlUnit);
-    RegisterUnit("lu_env", InitializeEnvUnit, FinalizeEnvUnit);
-    RegisterUnit("lu_comm", InitializeCommUnit, FinalizeCommUnit);
+    RegisterUnit("lu_ctl", InitializeCtlUnit, FinalizeCtlUnit, {"Forms", "StdCtrls", "lu_style"});
+    RegisterUnit("lu_env", InitializeEnvUnit, FinalizeEnvUnit, {"lu_ctl"});
+    RegisterUnit("lu_comm", InitializeCommUnit, FinalizeCommUnit, {"lu_ctl", "lu_env"});
   }
 };
 const TGridUnits GridUnits;

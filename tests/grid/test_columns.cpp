@@ -540,7 +540,9 @@ TEST_F(ColumnTest, FooterTextsWithTheirMarkers) {
     c->GetFooterText(text);
     EXPECT_EQ(text, k.State == fsNone ? String("x") : String(k.Set));
     TOwnedPtr<TBitmap> got = MakeBitmap(300, 200);
-    got->Canvas()->Brush()->SetColor(clRed);  // a brush left behind must not show: text is transparent
+    // A red brush selected into the DC must not show: the footer text is drawn transparent.
+    got->Canvas()->Brush()->SetColor(clRed);
+    got->Canvas()->Handle();
     c->DrawFooter(got->Canvas(), 0, 0, nullptr);
     // The same text drawn by the text helper in the footer's font and rectangle.
     TOwnedPtr<TBitmap> want = MakeBitmap(300, 200);
@@ -776,4 +778,22 @@ TEST_F(ColumnTest, SizingAnInnerColumnAndTheOptionsThatAllowIt) {
   G->BehaviorOptions = {boColumnSizing, boColumnSizing2, boRowSizingFullRow};
   b->GetCellRect(0, grIncludeLines, cell);
   EXPECT_FALSE(probe.HitTestBorder(G, cell.Right - 1, cy));
+}
+
+TEST_F(ColumnTest, GroupingAndSortingTellTheBinding) {
+  TTestTabrix* G = MakeGrid(3);
+  auto* a = G->AddColumn();
+  auto* b = G->AddColumn();
+  G->Log.clear();
+  b->SetTitleState(tsSortedUp);
+  EXPECT_EQ(G->LogOf("SortChanged"), (std::vector<std::string>{"SortChanged(1)"}));
+  a->SetDataGroupIndex(0);
+  EXPECT_EQ(G->LogOf("DataGroupingChanged").size(), 1u);
+  EXPECT_EQ(a->TitleState(), tsSortedUp);  // grouping sorts
+  // A whole collection assigned in tells the binding once that grouping changed.
+  TColumnsPtr other = MakeColumns(2);
+  G->Log.clear();
+  G->Columns()->Assign(other.get());
+  EXPECT_EQ(G->Columns()->Count(), 2);
+  EXPECT_EQ(G->LogOf("DataGroupingChanged"), (std::vector<std::string>{"DataGroupingChanged(nil)"}));
 }

@@ -10,6 +10,7 @@
 #include "platform/classes/compstream.h"
 #include "platform/classes/typinfo.h"
 #include "platform/classes/units.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "tests/grid/testkit/grid_fixture.h"
 
@@ -153,6 +154,66 @@ TEST_F(CoreTest, StripStepTakesMinusOneOrAStepAboveOne) {
     G->SetStripStep(C.Value);
     EXPECT_EQ(G->StripStep(), C.Expected) << C.Start << " then " << C.Value;
   }
+}
+
+// Each setter that repaints marks its area; a second write of the same value marks nothing.
+TEST_F(CoreTest, RepaintingSettersMarkTheirAreaOnlyOnAChange) {
+  TTestTabrix* G = MakeGrid(10, 300, 200);
+  G->AddColumn(60);
+  G->AddColumn(60);
+  G->SetCurrent(1);
+  RunUntilIdle();
+  const Integer W = G->ClientWidth();
+  const TRect Rows{0, G->DataTop(), W, G->FooterBandTop()};
+  TtxCustomRowDef* Row1 = G->RowDefs()->Items(1);
+  const TRect Current{0, G->DataTop() + Row1->GetTop(), W,
+                      G->DataTop() + Row1->GetTop() + Row1->Height()};
+  const TRect Titles{0, G->TitleBandTop(), W, G->DataTop()};
+  const struct {
+    const char* Name;
+    std::function<void()> Write;
+    TRect Expected;
+  } Cases[] = {
+      {"StripStep", [&] { G->SetStripStep(3); }, Rows},
+      {"HideSelection", [&] { G->SetHideSelection(false); }, Rows},
+      {"VertAlignment", [&] { G->SetVertAlignment(tlTop); }, Rows},
+      {"RowSelect", [&] { G->SetRowSelect(true); }, Current},
+      {"ShowFilterButtons", [&] { G->SetShowFilterButtons(true); }, Titles},
+  };
+  for (const auto& C : Cases) {
+    for (Integer Pass = 0; Pass < 2; ++Pass) {
+      ValidateRect(G->Handle(), nullptr);
+      C.Write();
+      TRect R{0, 0, 0, 0};
+      const bool Marked = GetUpdateRect(G->Handle(), &R, false);
+      if (Pass == 0)
+        EXPECT_EQ(R, C.Expected) << C.Name;
+      else
+        EXPECT_FALSE(Marked) << C.Name << " written twice";
+    }
+  }
+  EXPECT_EQ(G->TestColumns()->Column(0)->SettingsChangedCalls, 1);
+  EXPECT_EQ(G->TestColumns()->Column(1)->SettingsChangedCalls, 1);
+}
+
+TEST_F(CoreTest, LayoutSettersChangeTheAreas) {
+  TTestTabrix* G = MakeGrid(10, 300, 200);
+  G->AddColumn(60);
+  const Integer Titles = G->TitleAreaHeight();
+  ASSERT_GT(Titles, 0);
+  G->SetShowTitles(false);
+  EXPECT_EQ(G->TitleAreaHeight(), 0);
+  EXPECT_EQ(G->DataTop(), 0);
+  G->SetShowFooters(true);
+  EXPECT_GT(G->FooterAreaHeight(), 0);
+  G->SetShowCaption(true);
+  EXPECT_GT(G->CaptionAreaHeight(), 0);
+  G->SetShowGroupPanel(true);
+  EXPECT_GT(G->GroupPanelAreaHeight(), 0);
+  G->SetShowTitles(true);
+  EXPECT_EQ(G->TitleAreaHeight(), Titles);
+  G->SetTitleLines(2);
+  EXPECT_GT(G->TitleAreaHeight(), Titles);
 }
 
 TEST_F(CoreTest, ThePartsAreAssignedIntoTheOwnedOnes) {
@@ -563,6 +624,9 @@ TEST_F(CoreTest, TheGridUnitsAreRegisteredInProgramOrder) {
   EXPECT_LT(Pos("lu_ctl"), Pos("lu_env"));
   EXPECT_LT(Pos("lu_env"), Pos("lu_comm"));
   for (const char* N : {"lu_ctl", "lu_env", "lu_comm"}) EXPECT_TRUE(T.IsInitialized(N)) << N;
+  // The engine started after the forms: its shared designers belong to the application.
+  ASSERT_NE(Application, nullptr);
+  EXPECT_EQ(GetSharedDesigner(tdkDefault)->Owner(), Application);
 }
 
 }  // namespace

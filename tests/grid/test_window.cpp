@@ -426,6 +426,40 @@ TEST_F(WindowTest, TheIndicatorCellShowsTheImageOfTheRowsState) {
   Images->Assign(Saved.get());
 }
 
+// The title glyph is centred one pixel lower, and one pixel further right and down while the
+// indicator title is pressed; without a glyph nothing is drawn.
+TEST_F(WindowTest, TheIndicatorTitleShowsItsGlyph) {
+  TTestTabrix* G = MakeFullGrid();
+  TOwnedPtr<TBitmap> Target(New<TBitmap>());
+  Target->SetSize(20, 20);
+  auto Draw = [&] {
+    Target->Canvas()->Brush()->SetColor(clWhite);
+    Target->Canvas()->FillRect(TRect{0, 0, 20, 20});
+    G->PaintInfo()->SetCanvas(Target->Canvas());
+    G->DrawIndicatorCell(false, TRect{0, 0, 20, 20});
+    G->PaintInfo()->SetCanvas(nullptr);
+  };
+  Draw();
+  EXPECT_EQ(Target->Canvas()->Pixels(10, 10), clWhite);
+  TOwnedPtr<TBitmap> Glyph(New<TBitmap>());
+  Glyph->SetSize(4, 4);
+  Glyph->Canvas()->Brush()->SetColor(static_cast<TColor>(0x0000FF));
+  Glyph->Canvas()->FillRect(TRect{0, 0, 4, 4});
+  Glyph->SetTransparent(false);
+  G->ParamsIndicator()->SetTitleGlyph(Glyph.get());
+  G->ParamsIndicator()->TitleGlyph()->SetTransparent(false);
+  Draw();
+  // Centred at (8..12) across and one pixel lower (9..13) down.
+  EXPECT_EQ(Target->Canvas()->Pixels(8, 9), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(Target->Canvas()->Pixels(8, 8), clWhite);
+  EXPECT_EQ(Target->Canvas()->Pixels(11, 12), static_cast<TColor>(0x0000FF));
+  G->ParamsIndicator()->SetTitlePressed(true);
+  Draw();
+  EXPECT_EQ(Target->Canvas()->Pixels(8, 9), clWhite);
+  EXPECT_EQ(Target->Canvas()->Pixels(9, 10), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(Target->Canvas()->Pixels(12, 13), static_cast<TColor>(0x0000FF));
+}
+
 TEST_F(WindowTest, TheCaptionTextIsDrawnInsideTheTitleMargins) {
   TTestTabrix* G = MakeFullGrid();
   TOwnedPtr<TBitmap> Target(New<TBitmap>());
