@@ -81,14 +81,20 @@ void BM_LayoutAndPaint(benchmark::State& State) {
   Calls()["BM_LayoutAndPaint/" + std::to_string(Kind) + "/" + std::to_string(RowCount)] = PerLayout;
 }
 
-// One line down and back up again, each moving the pixels of the rows.
+// One line down, moving the pixels of the rows and painting the uncovered row (the top goes
+// back to the middle, untimed, should it ever come near the end).
 void BM_LineScroll(benchmark::State& State) {
-  TBench B(1000000, kKinds[State.range(0)]);
+  constexpr Integer RowCount = 1000000;
+  TBench B(RowCount, kKinds[State.range(0)]);
   const HWND Wnd = B.Grid->Handle();
-  bool Down = true;
   for (auto _ : State) {
-    SendMessage(Wnd, WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
-    Down = !Down;
+    SendMessage(Wnd, WM_VSCROLL, SB_LINEDOWN, 0);
+    if (B.Grid->TopRow() >= RowCount - 2 * kRows) {
+      State.PauseTiming();
+      B.Grid->SetTopRow(RowCount / 2);
+      RunUntilIdle();
+      State.ResumeTiming();
+    }
   }
   State.counters["pixel scrolling"] = B.Grid->ActiveDesigner()->PixelScrolling() ? 1 : 0;
 }

@@ -599,9 +599,11 @@ void TStandardDesigner::BeforeDestruction() {
   TtxBaseDesigner::BeforeDestruction();
 }
 
+// The forced option is part of the value, so options that differ from the current ones only
+// by it are no change.
 void TStandardDesigner::SetOptions(TStdDsgnOptions Value) {
-  if (Value == FOptions) return;
   if (!Value.Contains(dgHorizLines)) Value.Include(dgHorizBackground);
+  if (Value == FOptions) return;
   const bool HorizLinesChanged = Value.Contains(dgHorizLines) != FOptions.Contains(dgHorizLines);
   FOptions = Value;
   SetFlatCaption(Value.Contains(dgFlatCaption));

@@ -42,11 +42,19 @@ void FrameRectIn(TCanvas* Canvas, const TRect& R, TColor Color) {
 }
 
 // The strip bitmap of one paint; the paint information forgets its canvas on every path.
+// The off-screen canvas the strips are copied to is taken when the paint starts, so that the
+// grid's drawing hooks may be pointed at the strip meanwhile (THookCanvas).
 class TStrip {
  public:
   TStrip(TtxPaintInfo* PaintInfo, Integer Width)
-      : FPaintInfo(PaintInfo), FWidth(Width < 1 ? 1 : Width), FBitmap(New<TBitmap>()) {}
-  ~TStrip() { FPaintInfo->SetStripCanvas(nullptr); }
+      : FPaintInfo(PaintInfo),
+        FTarget(PaintInfo->Canvas()),
+        FWidth(Width < 1 ? 1 : Width),
+        FBitmap(New<TBitmap>()) {}
+  ~TStrip() {
+    FPaintInfo->SetStripCanvas(nullptr);
+    FPaintInfo->SetCanvas(FTarget);
+  }
   TStrip(const TStrip&) = delete;
   TStrip& operator=(const TStrip&) = delete;
 
@@ -63,7 +71,7 @@ class TStrip {
   }
   // Copies the strip into the paint canvas at client y Y (relative to PaintRect.Top).
   void CopyTo(Integer Y) {
-    TCanvas* Target = FPaintInfo->Canvas();
+    TCanvas* Target = FTarget;
     if (!Target || FHeight <= 0) return;
     const TRect& PR = FPaintInfo->PaintRect();
     Target->SetCopyMode(cmSrcCopy);
@@ -74,9 +82,28 @@ class TStrip {
 
  private:
   TtxPaintInfo* FPaintInfo;
+  TCanvas* FTarget;
   Integer FWidth;
   Integer FHeight = 0;
   TOwnedPtr<TBitmap> FBitmap;
+};
+
+// The grid's drawing hooks (DrawRow, DrawGroupPanel, DrawCaption, DrawIndicatorCell) draw on
+// the paint information's canvas in the coordinates of the step's strip: while one runs, that
+// canvas is the strip's (the off-screen one again afterwards, on every path).
+class THookCanvas {
+ public:
+  explicit THookCanvas(TtxPaintInfo* PaintInfo)
+      : FPaintInfo(PaintInfo), FSaved(PaintInfo->Canvas()) {
+    if (PaintInfo->StripCanvas()) PaintInfo->SetCanvas(PaintInfo->StripCanvas());
+  }
+  ~THookCanvas() { FPaintInfo->SetCanvas(FSaved); }
+  THookCanvas(const THookCanvas&) = delete;
+  THookCanvas& operator=(const THookCanvas&) = delete;
+
+ private:
+  TtxPaintInfo* FPaintInfo;
+  TCanvas* FSaved;
 };
 
 // Right edge of the last user band, without its line (the used width without bands).
@@ -194,7 +221,10 @@ void TtxBaseDesigner::PaintGrid(TCustomTabrix* Grid, TtxPaintInfo* PaintInfo) {
             case rdkData:
               PaintRowBackground(PaintInfo, RowDef);
               PaintRowLines(PaintInfo, RowDef);
-              Grid->DrawRow(RowDef);
+              {
+                THookCanvas Hook(PaintInfo);
+                Grid->DrawRow(RowDef);
+              }
               PaintCells(Grid, C, FirstColumn, LastColumn, Row);
               PaintFocusRect(PaintInfo, RowDef);
               break;
@@ -231,7 +261,10 @@ void TtxBaseDesigner::PaintGrid(TCustomTabrix* Grid, TtxPaintInfo* PaintInfo) {
     C->Font()->Assign(Grid->Font());
     ApplyFont(dfCaption, C->Font());
     C->Font()->SetColor(clBtnFace);
-    Grid->DrawGroupPanel(Rect(0, 0, Grid->ClientWidth(), GroupPanelH));
+    {
+      THookCanvas Hook(PaintInfo);
+      Grid->DrawGroupPanel(Rect(0, 0, Grid->ClientWidth(), GroupPanelH));
+    }
     Strip.CopyTo(0);
   }
 
@@ -247,7 +280,10 @@ void TtxBaseDesigner::PaintGrid(TCustomTabrix* Grid, TtxPaintInfo* PaintInfo) {
     C->Font()->Assign(Grid->Font());
     ApplyFont(dfCaption, C->Font());
     PaintCaption(PaintInfo, R);
-    Grid->DrawCaption(R);
+    {
+      THookCanvas Hook(PaintInfo);
+      Grid->DrawCaption(R);
+    }
     Strip.CopyTo(GroupPanelH);
   }
 
@@ -300,6 +336,7 @@ void TtxBaseDesigner::PaintCaption(TtxPaintInfo* /*PaintInfo*/, const TRect& /*R
 
 void TtxBaseDesigner::PaintIndicatorCell(TtxPaintInfo* PaintInfo, TtxCustomRowDef* RowDef,
                                          const TRect& Rect) {
+  THookCanvas Hook(PaintInfo);
   PaintInfo->Grid()->DrawIndicatorCell(RowDef != nullptr, Rect);
 }
 

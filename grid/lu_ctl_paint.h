@@ -190,7 +190,9 @@ class TtxPaintInfo : public TObject {
   TtxCustomRowDefs* RowDefs() const;
   TtxCustomRowAttrs* RowAttrs() const { return FRowAttrs; }
 
-  // Canvas of the off-screen bitmap that covers PaintRect.
+  // Canvas of the off-screen bitmap that covers PaintRect; while one of the grid's drawing
+  // hooks (DrawRow, DrawGroupPanel, DrawCaption, DrawIndicatorCell) runs in the pipeline, the
+  // strip's, in whose coordinates the hook is given its rectangle.
   TCanvas* Canvas() const { return FCanvas; }
   void SetCanvas(TCanvas* Value) { FCanvas = Value; }
   // Canvas of the strip of the designer's current step.

@@ -237,13 +237,18 @@ void TCustomTabrix::UpdateHorzScrollBar(bool Force) {
 
 namespace {
 
-// The thumb position of a WM_VSCROLL: the bar's track position while its thumb is dragged,
-// else the position the message carries (the bar no longer tracks once the drag has ended).
+// The thumb position of a WM_VSCROLL. The message carries only the low 16 bits of it; the
+// bar's track position has all of them while the thumb is dragged (and is the bar's position
+// otherwise). The bar's value is taken whenever it agrees with the message in those 16 bits, so
+// a bar of more than 65,535 positions lands where the thumb was let go, also where the drag
+// started; a message that does not come from the bar is taken as it stands.
 Integer ThumbPosition(HWND Wnd, const TMessage& M) {
+  const Word Pos = HiWord(M.WParam);
   TScrollInfo SI;
-  SI.fMask = SIF_POS | SIF_TRACKPOS;
-  if (GetScrollInfo(Wnd, SB_VERT, SI) && SI.nTrackPos != SI.nPos) return SI.nTrackPos;
-  return HiWord(M.WParam);
+  SI.fMask = SIF_TRACKPOS;
+  if (GetScrollInfo(Wnd, SB_VERT, SI) && static_cast<Word>(SI.nTrackPos) == Pos)
+    return SI.nTrackPos;
+  return Pos;
 }
 
 }  // namespace

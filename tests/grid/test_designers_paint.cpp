@@ -95,6 +95,24 @@ TEST_F(DesignersPaintTest, WritersTellTheGridsWhatToRedo) {
   }
 }
 
+// Options that differ from the current ones only by the forced dgHorizBackground are no
+// change: nothing is re-laid out or repainted.
+TEST_F(DesignersPaintTest, StandardOptionsThatOnlyLackTheForcedOneChangeNothing) {
+  TOwnedPtr<TStandardDesigner> D(New<TStandardDesigner>(nullptr));
+  TPaintGrid* G = MakeGridWith(D.get());
+  D->SetOptions(TStdDsgnOptions{dg3DTitle, dgBoundLines});
+  RunUntilIdle();
+  ASSERT_EQ(D->Options(), (TStdDsgnOptions{dg3DTitle, dgBoundLines, dgHorizBackground}));
+  const Integer Layouts = G->Layouts, Paints = G->Paints;
+  D->SetOptions(TStdDsgnOptions{dg3DTitle, dgBoundLines});
+  EXPECT_EQ(D->Options(), (TStdDsgnOptions{dg3DTitle, dgBoundLines, dgHorizBackground}));
+  TRect Update;
+  EXPECT_FALSE(GetUpdateRect(G->Handle(), &Update, false));
+  RunUntilIdle();
+  EXPECT_EQ(G->Layouts, Layouts);
+  EXPECT_EQ(G->Paints, Paints);
+}
+
 TEST_F(DesignersPaintTest, LiteWithoutLinesPaintsNoRowLines) {
   TOwnedPtr<TLiteDesigner> D(New<TLiteDesigner>(nullptr));
   TPaintGrid* G = MakeGridWith(D.get());

@@ -75,6 +75,23 @@ class TOrderGrid : public TPaintGrid {
   TtxCustomColumns* CreateColumns() override { return New<TOrderColumns>(this); }
 };
 
+// A grid whose DrawRow (a drawing hook run on the strip) fails at one row.
+class TFailingDrawGrid : public TPaintGrid {
+ public:
+  static TClass StaticClass() {
+    static TClass C =
+        TClassBuilder<TFailingDrawGrid>("TFailingDrawGrid", TPaintGrid::StaticClass()).Build();
+    return C;
+  }
+  TClass ClassType() const override { return StaticClass(); }
+  explicit TFailingDrawGrid(TComponent* AOwner) : TPaintGrid(AOwner) {}
+  void DrawRow(TtxCustomRowDef* RowDef) override {
+    if (FailAt >= 0 && RowDef && RowDef->GetIndex() == FailAt) throw EluError("draw row");
+    TPaintGrid::DrawRow(RowDef);
+  }
+  Integer FailAt = -1;
+};
+
 bool HasUpdate(TCustomTabrix* G) {
   TRect R;
   return GetUpdateRect(G->Handle(), &R, false);
@@ -325,29 +342,38 @@ TEST_F(GridPaintTest, PaintCellsPreparesScrollingColumnsFirst) {
   EXPECT_EQ(PrepareLog.size(), 5u * 2u) << "every showing cell of every row once";
 }
 
-// A row whose attributes fail: the exception goes on, the row access still ends and the strip
-// is released.
+// A row whose attributes or whose drawing hook fail: the exception goes on, the row access
+// still ends, the strip is released and the paint canvas is the off-screen one again.
 TEST_F(GridPaintTest, PipelineEndsTheRowAndReleasesTheStripOnFailure) {
-  TPaintGrid* G = MakeGrid();
-  G->OnRowAttrs = [](TtxCustomRowDef* Def, TtxCustomRowAttrs*) {
-    if (Def && Def->GetIndex() == 2) throw EluError("row 2");
-  };
-  TOwnedPtr<TBitmap> Work(New<TBitmap>());
-  Work->SetSize(G->ClientWidth(), G->ClientHeight());
-  TtxPaintInfo* PI = G->PaintInfo();
-  PI->SetCanvas(Work->Canvas());
-  PI->SetPaintRect(G->ClientRect());
-  PI->SetBackgroundColor(clWindow);
-  PI->SetParts(ppRows);
-  PI->SetFirstBand(0);
-  PI->SetLastBand(G->Columns()->BandCount() - 1);
-  PI->SetFirstRow(0);
-  PI->SetLastRow(G->RowDefs()->Count() - 1);
-  EXPECT_THROW(Designer->PaintGrid(G, PI), EluError);
-  EXPECT_EQ(G->PositionedRow, -1);
-  EXPECT_EQ(PI->Row(), -1);
-  EXPECT_EQ(PI->StripCanvas(), nullptr);
-  PI->SetCanvas(nullptr);
+  for (const bool InHook : {false, true}) {
+    SCOPED_TRACE(InHook ? "DrawRow fails" : "row attributes fail");
+    auto* G = MakeGrid<TFailingDrawGrid>();
+    if (InHook) {
+      G->FailAt = 2;
+    } else {
+      G->OnRowAttrs = [](TtxCustomRowDef* Def, TtxCustomRowAttrs*) {
+        if (Def && Def->GetIndex() == 2) throw EluError("row 2");
+      };
+    }
+    TOwnedPtr<TBitmap> Work(New<TBitmap>());
+    Work->SetSize(G->ClientWidth(), G->ClientHeight());
+    TtxPaintInfo* PI = G->PaintInfo();
+    PI->SetCanvas(Work->Canvas());
+    PI->SetPaintRect(G->ClientRect());
+    PI->SetBackgroundColor(clWindow);
+    PI->SetParts(ppRows);
+    PI->SetFirstBand(0);
+    PI->SetLastBand(G->Columns()->BandCount() - 1);
+    PI->SetFirstRow(0);
+    PI->SetLastRow(G->RowDefs()->Count() - 1);
+    EXPECT_THROW(Designer->PaintGrid(G, PI), EluError);
+    EXPECT_EQ(G->PositionedRow, -1);
+    EXPECT_EQ(PI->Row(), -1);
+    EXPECT_EQ(PI->StripCanvas(), nullptr);
+    EXPECT_EQ(PI->Canvas(), Work->Canvas());
+    PI->SetCanvas(nullptr);
+    G->Free();
+  }
 }
 
 // ---- broadcasts -------------------------------------------------------------------------------

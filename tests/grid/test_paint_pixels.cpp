@@ -383,3 +383,36 @@ TEST_F(PaintPixelsTest, PartialPaintMatchesAFullPaint) {
       }
   EXPECT_EQ(Diffs, 0) << "first at (" << First.X << ", " << First.Y << ")";
 }
+
+// The grid's own drawing hooks (caption text, indicator images) draw in the coordinates of the
+// step's strip, so they must land on the strip and come out where the part is: the caption's
+// text in the caption, the current row's image in that row's indicator cell and nowhere else.
+TEST_F(PaintPixelsTest, CaptionTextAndIndicatorImageLandInTheirParts) {
+  TPaintGrid* G = MakeGrid();
+  G->ParamsCaption()->SetText("WWWWWWWW");
+  G->SetShowCaption(true);
+  G->SetShowIndicator(true);
+  G->SetCurrent(2);
+  RunUntilIdle();
+  Repaint(G);
+  ASSERT_GT(G->CaptionAreaHeight(), 0);
+  ASSERT_GT(G->IndicatorWidth(), 0);
+  auto DarkIn = [&](const TRect& R) {
+    Integer N = 0;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) N += Pixel(G, X, Y) == RGB(clBlack);
+    return N;
+  };
+  const Integer CaptionTop = G->GroupPanelAreaHeight();
+  EXPECT_GT(DarkIn(Rect(0, CaptionTop, G->UsedWidth(), CaptionTop + G->CaptionAreaHeight())), 0)
+      << "the caption text";
+  for (Integer Row = 0; Row < G->RowDefs()->Count(); ++Row) {
+    TtxCustomRowDef* Def = G->RowDefs()->Items(Row);
+    const Integer Top = G->DataTop() + Def->GetTop();
+    const Integer Dark = DarkIn(Rect(0, Top, G->IndicatorWidth(), Top + Def->Height()));
+    if (Def->IsCurrent())
+      EXPECT_GT(Dark, 0) << "the current row's image, row " << Row;
+    else
+      EXPECT_EQ(Dark, 0) << "row " << Row;
+  }
+}

@@ -480,7 +480,16 @@ TEST_F(RowsTest, MeasureTextHeightIsBoldUnderlinedWg) {
   TOwnedPtr<TFont> Large(New<TFont>());
   Large->Assign(W->Font());
   Large->SetHeight(-40);
-  EXPECT_GT(W->MeasureTextHeight(Large.get(), &Big), Plain);
+  const Integer Height = W->MeasureTextHeight(Large.get(), &Big);
+  EXPECT_GT(Height, Plain);
+  // What was measured is left on the canvas: the font given, the child font over it, bold and
+  // underlined, and its "Wg".
+  TFont* Measured = W->Canvas()->Font();
+  EXPECT_EQ(Measured->Name(), "Liberation Serif");
+  EXPECT_EQ(Measured->Height(), -40);
+  EXPECT_TRUE(Measured->Style().Contains(fsBold));
+  EXPECT_TRUE(Measured->Style().Contains(fsUnderline));
+  EXPECT_EQ(Height, W->Canvas()->TextHeight("Wg"));
 }
 
 }  // namespace

@@ -227,6 +227,18 @@ TEST_F(ScrollTest, VScrollMovesTheCurrentRecordInSensitiveMode) {
   EXPECT_EQ(G->CurrentRecord(), G->TopRow() + 9);
 }
 
+// A binding clamps the top row only to its last record (as the real ones do); filling the screen
+// upward from the end is the row layout's: the last record ends on the last full row.
+TEST_F(ScrollTest, BottomInSensitiveModeShowsTheLastRecordOnTheLastFullRow) {
+  TTestTabrix* G = MakeScrollGrid();
+  G->SetTopRowMode(ttrSensitive);
+  G->SetCurrent(20);
+  VScroll(G, SB_BOTTOM);
+  EXPECT_EQ(G->CurrentRecord(), 99);
+  EXPECT_EQ(G->TopRow(), 90);
+  EXPECT_EQ(G->CurrentRow(), 9);
+}
+
 TEST_F(ScrollTest, NoScrollingWithoutActiveData) {
   TTestTabrix* G = MakeScrollGrid();
   G->SetDataActive(false);
@@ -271,6 +283,37 @@ TEST_F(ScrollTest, ThumbTrackingEndsTheDragAfterEachStep) {
   InjectMouseUp(nmbLeft, X, Y + 120);
   RunUntilIdle();
   EXPECT_EQ(G->TopRow(), Top);
+}
+
+// The message carries 16 bits of the thumb position; a bar with more positions than that is
+// read in full wherever the thumb is let go.
+TEST_F(ScrollTest, ThumbDropsPastSixteenBitsLandWhereTheThumbIs) {
+  struct TCase {
+    const char* Name;
+    Integer ToY;  // client Y the thumb is dragged to (-1: let go where it was taken)
+    Integer Top;
+  };
+  const TCase Cases[] = {
+      {"let go in place", -1, 199990},
+      {"dragged to the top of the track", 16 + 4, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTestTabrix* G = MakeScrollGrid(200000);
+    VScroll(G, SB_BOTTOM);
+    ASSERT_EQ(G->TopRow(), 199990);
+    ASSERT_EQ(BarOf(G).Pos, 199990);
+    // At the last position the thumb (8 pixels) sits just above the down arrow.
+    const TPoint At = G->ClientToScreen(TPoint{G->ClientWidth() + 8, G->ClientHeight() - 16 - 4});
+    InjectMouseDown(nmbLeft, At.X, At.Y);
+    RunUntilIdle();
+    const Integer Y = C.ToY < 0 ? At.Y : G->ClientToScreen(TPoint{0, C.ToY}).Y;
+    InjectMouseMove(At.X, Y);
+    InjectMouseUp(nmbLeft, At.X, Y);
+    RunUntilIdle();
+    EXPECT_EQ(G->TopRow(), C.Top);
+    G->Free();
+  }
 }
 
 // ---- the wheel ---------------------------------------------------------------------------------
@@ -414,6 +457,25 @@ TEST_F(PixelScrollTest, RowsMoveAsPixelsAndMatchAFreshPaint) {
     RunUntilIdle();
     ASSERT_FALSE(G->Clips.empty());
     EXPECT_EQ(G->Clips.front().Top, Top);
+    G->Free();
+    D->Free();
+  }
+}
+
+// A binding that does not clamp the top row: a line down at the end of the data is filled
+// upwards again, so the top row stays and no pixel may move.
+TEST_F(PixelScrollTest, ALineDownTheLayoutTakesBackMovesNoPixels) {
+  for (bool Permission : {true, false}) {
+    SCOPED_TRACE(Permission ? "pixel scrolling" : "edge rows repainted");
+    auto* D = New<TScrollDesigner>(nullptr);
+    D->SetPixelScrolling(Permission);
+    auto* G = MakeScrollGrid<TClipGrid>(100, 205);
+    G->SetDesigner(D);
+    G->ClampsTopRow = false;
+    G->SetTopRow(90);
+    ASSERT_EQ(G->TopRow(), 90);
+    ScrollAndCompare(G, SB_LINEDOWN);
+    EXPECT_EQ(G->TopRow(), 90);
     G->Free();
     D->Free();
   }

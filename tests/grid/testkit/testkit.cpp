@@ -324,23 +324,10 @@ void TTestTabrix::RowsLaidOut(bool Full) {
   Log.push_back(std::string("RowsLaidOut(") + (Full ? "full" : "scroll") + ")");
 }
 
-Integer TTestTabrix::DataAreaHeight() {
-  const Integer H = ClientHeight() - GroupPanelAreaHeight() - CaptionAreaHeight() -
-                    TitleAreaHeight() - FooterAreaHeight() - FilterBarAreaHeight();
-  return H > 0 ? H : 1;
-}
-
-// The highest top row is the one from which the rows down to the last just fill the data area;
-// finding it walks back over one screen of rows at most.
+// As the real bindings do: the grid's clamp, then at most the last row. Filling the screen
+// upward from the end is the grid's own row layout, not the binding's.
 Integer TTestTabrix::ClampTopRow(Integer Index) {
   if (!ClampsTopRow) return TCustomTabrix::ClampTopRow(Index);
-  if (Index < 0 || FRowCount == 0) return 0;
-  const Integer H = DataAreaHeight();
-  Integer MaxTop = FRowCount - 1;
-  Int64 Sum = RowHeightOf(MaxTop);
-  while (MaxTop > 0 && Sum + RowHeightOf(MaxTop - 1) <= H) {
-    --MaxTop;
-    Sum += RowHeightOf(MaxTop);
-  }
-  return std::min(Index, MaxTop);
+  Index = TCustomTabrix::ClampTopRow(Index);
+  return FRowCount == 0 ? 0 : std::min(Index, FRowCount - 1);
 }

@@ -176,8 +176,6 @@ class TTestTabrix : public TCustomTabrix {
   void ClearRowHeights() { FRowHeights.clear(); }
   Integer DefaultRowHeight = 0;
   std::function<Integer(Integer Row)> RowHeightFn;
-  // The height a row layout fills: the client height less the five areas (at least 1).
-  Integer DataAreaHeight();
 
   // ---- columns ----
   TTestColumns* TestColumns() const { return static_cast<TTestColumns*>(Columns()); }
