@@ -1006,7 +1006,9 @@ void TtxCustomColumn::SetWidth(Integer Value) {
   if (Value < MinColumnWidth) Value = MinColumnWidth;
   if (Value == FWidth) return;
   TtxCustomColumns* cols = GetColumns();
-  if (!FVisible || !InLayout()) {
+  // A visible column that does not show (grouped while grouped columns hide) has no line to
+  // re-spread: its width is kept for when it shows again.
+  if (!IsShowing() || !InLayout()) {
     StoreWidth(Value);
     return;
   }
@@ -1015,16 +1017,23 @@ void TtxCustomColumn::SetWidth(Integer Value) {
     if (!FAssigning) Changed(false);
     return;
   }
-  // The line re-spreads around the new width; a fixed-width column is sized like any other.
+  // The line re-spreads around the new width; a fixed-width column is sized like any other,
+  // and its band too, or fitting the bands (AutoColumnFit) would hand it back its old width.
   const bool fixed = FOptionsBehavior.Contains(cboFixedWidth);
   FOptionsBehavior.Exclude(cboFixedWidth);
+  auto restore = [&] {
+    if (!fixed) return;
+    FOptionsBehavior.Include(cboFixedWidth);
+    cols->UpdateBandFlags(FBand);
+  };
   try {
+    if (fixed) cols->UpdateBandFlags(FBand);
     cols->ResizeLine(FBand, FLevelOrdinal, GetGridIndex(), Value, true, 0);
   } catch (...) {
-    if (fixed) FOptionsBehavior.Include(cboFixedWidth);
+    restore();
     throw;
   }
-  if (fixed) FOptionsBehavior.Include(cboFixedWidth);
+  restore();
   if (!FAssigning) Changed(false);
 }
 

@@ -520,6 +520,7 @@ class TtxCustomColumns : public TCollection {
   void PlaceBands();
   void EndLayoutOperation(TtxCustomColumn* Column);
   static void NormalizeRun(const std::vector<TtxCustomColumn*>& Cols);
+  static void KeepBandStart(const std::vector<TtxCustomColumn*>& Cols);
 
   TCustomTabrix* FGrid;
   bool FIsSystem = false;

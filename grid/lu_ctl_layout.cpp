@@ -416,6 +416,7 @@ Integer TtxCustomColumns::GetGroupedCount() const {
 }
 
 TtxCustomColumn* TtxCustomColumns::GetGrouped(Integer GroupIndex) const {
+  if (GroupIndex < 0) return nullptr;  // -1 marks the columns that are not grouped
   for (Integer i = 0; i < Count(); ++i)
     if (Col(i)->DataGroupIndex() == GroupIndex) return Col(i);
   return nullptr;
@@ -925,6 +926,12 @@ void TtxCustomColumns::NormalizeRun(const std::vector<TtxCustomColumn*>& Cols) {
   }
 }
 
+// The first column of the collection opens a band whatever its level; moved away from the
+// front it would join the band before it, so a band that relied on that is normalized.
+void TtxCustomColumns::KeepBandStart(const std::vector<TtxCustomColumn*>& Cols) {
+  if (!Cols.empty() && !Cols.front()->StartsBand()) NormalizeRun(Cols);
+}
+
 void TtxCustomColumns::NormalizeBand(TtxGroupInfo* Band) {
   if (!Band) return;
   std::vector<TtxCustomColumn*> cols;
@@ -1038,11 +1045,16 @@ void TtxCustomColumns::DetachColumn(TtxCustomColumn* Column, TtxGroupInfo* Band)
         sourceKeeper = c;
         break;
       }
+    // The band it goes before (looked up again: showing the column re-created the records).
+    std::vector<TtxCustomColumn*> target;
+    if (bandFirst && bandFirst != Column) target = BandColumns(this, bandFirst->Band());
+    std::erase(target, Column);
     Column->FLayoutLevel = 0;
     Column->FLayoutIndex = 0;
     // Placed before itself it stays where it is and only opens its band.
     if (bandFirst != Column) MoveColumn(Column, bandFirst ? bandFirst->Index() : Count());
     NormalizeRun(source);
+    KeepBandStart(target);
     BuildLayout();
     CalcBandWidths();
     if (sourceKeeper && sourceKeeper->Band()) FitBand(sourceKeeper->Band(), sourceWidth, 0);
@@ -1055,8 +1067,11 @@ void TtxCustomColumns::MoveBand(TtxGroupInfo* Band, TtxGroupInfo* Before) {
   {
     const TLayoutOperationScope scope(FLayoutOperation, loMoveBand);
     std::vector<TtxCustomColumn*> cols = BandColumns(this, Band);
+    std::vector<TtxCustomColumn*> behind = BandColumns(this, Before);
     TtxCustomColumn* anchor = Before ? GetColumn(Before->FirstColumn) : nullptr;
     for (TtxCustomColumn* c : cols) MoveColumn(c, anchor ? anchor->Index() : Count());
+    KeepBandStart(cols);
+    KeepBandStart(behind);
     BuildLayout();
     CalcBandWidths();
   }

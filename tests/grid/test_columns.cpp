@@ -284,6 +284,20 @@ TEST_F(ColumnTest, SystemColumnsHaveNegativeGridIndexes) {
   // The system columns come first on screen.
   EXPECT_EQ(G->SystemColumnsWidth(), G->SystemColumns()->TotalWidth());
   EXPECT_EQ(G->Columns()->GetBand(0)->ScreenX, G->IndicatorWidth() + G->SystemColumnsWidth());
+  // Their repaint requests reach the grid with these indexes: each dirties its own band.
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TTestColumn* c = G->TestSystemColumns()->Column(i);
+    for (auto request : {&TtxCustomColumn::InvalidateTitle, &TtxCustomColumn::Invalidate}) {
+      RunUntilIdle();
+      TRect dirty;
+      ASSERT_FALSE(GetUpdateRect(G->Handle(), &dirty, false));
+      (c->*request)();
+      ASSERT_TRUE(GetUpdateRect(G->Handle(), &dirty, false));
+      EXPECT_EQ(dirty.Left, c->Band()->ScreenX);
+      EXPECT_EQ(dirty.Right, c->Band()->ScreenX + c->Band()->FullWidth);
+    }
+  }
 }
 
 // ---- the layout inside a grid ---------------------------------------------------------------------
@@ -486,6 +500,9 @@ TEST_F(ColumnTest, CaptionWithCarriageReturnDrawsOnTwoLines) {
   TOwnedPtr<TBitmap> bmp = MakeBitmap(300, 200);
   c->DrawTitle(bmp->Canvas(), 0, 0, &info);
   EXPECT_TRUE(info.Clipped);  // one title line cannot hold two text lines
+  G->SetTitleLines(2);         // two can: the measure is two text lines high
+  c->DrawTitle(bmp->Canvas(), 0, 0, &info);
+  EXPECT_FALSE(info.Clipped);
   G->SetTitleLines(3);
   c->DrawTitle(bmp->Canvas(), 0, 0, &info);
   EXPECT_FALSE(info.Clipped);
@@ -796,4 +813,39 @@ TEST_F(ColumnTest, GroupingAndSortingTellTheBinding) {
   G->Columns()->Assign(other.get());
   EXPECT_EQ(G->Columns()->Count(), 2);
   EXPECT_EQ(G->LogOf("DataGroupingChanged"), (std::vector<std::string>{"DataGroupingChanged(nil)"}));
+}
+
+
+TEST_F(ColumnTest, WidthSetOnAGroupedHiddenColumnIsKept) {
+  TTestTabrix* G = MakeGrid(3, 400, 200);
+  G->Columns()->BeginUpdate();
+  auto* a = G->AddColumn(60);
+  auto* b = G->AddColumn(40);
+  b->SetLayoutIndex(1);
+  G->Columns()->EndUpdate();
+  b->SetDataGroupIndex(0);
+  ASSERT_TRUE(b->Visible());
+  ASSERT_FALSE(b->IsShowing());  // grouped columns hide
+  b->SetWidth(80);
+  EXPECT_EQ(b->Width(), 80);
+  EXPECT_EQ(a->Width(), 60);
+}
+
+TEST_F(ColumnTest, FixedWidthColumnTakesAWidthSetUnderAutoColumnFit) {
+  TTestTabrix* G = MakeGrid(3, 400, 200);
+  G->SetDesigner(New<TtxDesigner>(nullptr));  // no vertical lines
+  FOwned.push_back(G->Designer());
+  auto* a = G->AddColumn(100);
+  auto* b = G->AddColumn(100);
+  b->SetOptionsBehavior({cboFixedWidth});
+  G->SetAutoColumnFit(true);
+  ASSERT_EQ(G->Columns()->AvailableWidth(), 400);
+  ASSERT_EQ(a->Width(), 300);
+  ASSERT_EQ(b->Width(), 100);
+  b->SetWidth(150);
+  EXPECT_EQ(b->Width(), 150);
+  EXPECT_EQ(a->Width(), 250);
+  EXPECT_TRUE(b->OptionsBehavior().Contains(cboFixedWidth));
+  ASSERT_NE(b->Band(), nullptr);
+  EXPECT_TRUE(b->Band()->HasFixedWidth);
 }

@@ -586,6 +586,7 @@ TEST(LayoutOperations, CountedLists) {
   EXPECT_EQ(cols->GetGroupedCount(), 1);
   EXPECT_EQ(cols->GetGrouped(0), cols->Column(1));
   EXPECT_EQ(cols->GetGrouped(1), nullptr);
+  EXPECT_EQ(cols->GetGrouped(-1), nullptr);  // not the first ungrouped column
   // Grouping sorts first.
   EXPECT_EQ(cols->Column(1)->TitleState(), tsSortedUp);
   EXPECT_EQ(cols->Column(1)->SortOrder(), 0);
@@ -664,4 +665,30 @@ TEST(ColumnWidth, HugeWidthsStayWithinTheIntegerRange) {
   cols->EndUpdate();
   EXPECT_EQ(cols->Column(1)->Width(), MaxInt);
   EXPECT_EQ(cols->TotalWidth(), MaxInt);
+}
+
+
+TEST(LayoutOperations, ABandOpenedOnlyByBeingFirstStaysWholeWhenMoved) {
+  // A and B share line 1 of band 0, which they open only because A is the first column.
+  struct {
+    const char* Name;
+    void (*Op)(TTestColumns*);
+  } cases[] = {
+      {"C detached before band 0", [](TTestColumns* Cols) { Cols->DetachColumn(Cols->Column(2), Cols->GetBand(0)); }},
+      {"band 0 moved to the end", [](TTestColumns* Cols) { Cols->MoveBand(Cols->GetBand(0), nullptr); }},
+      {"band 1 moved before band 0", [](TTestColumns* Cols) { Cols->MoveBand(Cols->GetBand(1), Cols->GetBand(0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TColumnsPtr cols = MakeLayout({{true, 1, 0}, {true, 1, 1}, {true, 0, 0}});
+    Name(cols.get(), {"A", "B", "C"});
+    ASSERT_EQ(cols->BandCount(), 2);
+    c.Op(cols.get());
+    EXPECT_EQ(Captions(cols.get()), (std::vector<String>{"C", "A", "B"}));
+    ASSERT_EQ(cols->BandCount(), 2);
+    EXPECT_TRUE(cols->Column(1)->StartsBand());
+    EXPECT_EQ(cols->Column(1)->Band(), cols->Column(2)->Band());
+    EXPECT_EQ(cols->Column(2)->LevelOrdinal(), 0);
+    EXPECT_EQ(cols->Column(2)->LineIndex(), 1);
+  }
 }
