@@ -547,6 +547,10 @@ class TtxCustomColumns : public TCollection {
   // Counts the column width changes; the last full measure saw this count (-1: not valid).
   Int64 FWidthStamp = 0;
   Int64 FMeasuredStamp = -1;
+  // Set by BuildLayout until the bands are first placed: while the others are not measured yet
+  // their positions would be wrong anyway, so fitting one band skips re-placing all of them
+  // (a layout fits every band, which would otherwise cost bands x bands).
+  bool FPlacementPending = false;
 };
 
 // Type information of the column's enumerations and sets (for the bindings' published lists).

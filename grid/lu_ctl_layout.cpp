@@ -432,6 +432,7 @@ TtxCustomColumn* TtxCustomColumns::GetSelectable(Integer N) const {
 void TtxCustomColumns::BuildLayout() {
   const Integer n = Count();
   FMeasuredStamp = -1;
+  FPlacementPending = true;
   // 1. Line numbers and positions inside the lines, and the number of bands.
   Integer bandCount = 0;
   TtxCustomColumn* prev = nullptr;
@@ -628,6 +629,7 @@ void TtxCustomColumns::PlaceBands() {
   } else {
     FFixedWidth = 0;
   }
+  FPlacementPending = false;
 }
 
 void TtxCustomColumns::CalcBandWidths() {
@@ -749,7 +751,7 @@ void TtxCustomColumns::FitBand(TtxGroupInfo* Band, Integer NewWidth, Integer Del
   // Only this band changed: its widths, then every band's position.
   SetBandLines(Band, NewWidth);
   MeasureBand(Band, indent);
-  PlaceBands();
+  if (!FPlacementPending) PlaceBands();
 }
 
 void TtxCustomColumns::FitColumns(bool DoFixed, bool DoScrolling) {
