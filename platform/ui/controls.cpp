@@ -258,12 +258,17 @@ TClass TControl::StaticClass() {
               .Default(TAnchors{akLeft, akTop})
           .Declare<&TControl::BiDiMode, &TControl::SetBiDiMode>("BiDiMode", TypeInfo_TBiDiMode())
               .Default(bdLeftToRight)
+              .StoredFn([](const TControl* C) { return !C->ParentBiDiMode(); })
           .Declare<&TControl::Caption, &TControl::SetCaption>("Caption", TypeInfoOf<String>())
+          // No default: each kind of control starts in its own colour (windows, faces, forms),
+          // and a colour equal to a common default would be skipped and read back as another.
           .Declare<&TControl::Color, &TControl::SetColor>("Color", TypeInfo_TColor())
-              .Default(static_cast<Int64>(clWindow))
+              .NoDefault()
+              .StoredFn([](const TControl* C) { return !C->ParentColor(); })
           .Declare<&TControl::Constraints, &TControl::SetConstraints>(
               "Constraints", TypeInfoOf<TSizeConstraints*>())
           .Declare<&TControl::Ctl3D, &TControl::SetCtl3D>("Ctl3D", TypeInfoOf<bool>()).Default(true)
+              .StoredFn([](const TControl* C) { return !C->ParentCtl3D(); })
           .Declare<&TControl::DragCursor, &TControl::SetDragCursor>("DragCursor", TypeInfo_TCursor())
               .Default(crDrag)
           .Declare<&TControl::DragKind, &TControl::SetDragKind>("DragKind", TypeInfo_TDragKind())
@@ -272,7 +277,10 @@ TClass TControl::StaticClass() {
               .Default(dmManual)
           .Declare<&TControl::Enabled, &TControl::SetEnabled>("Enabled", TypeInfoOf<bool>())
               .Default(true)
+          // What a control takes from its parent is not written: read back, a written value
+          // would turn the Parent... flag off and the control would stop following its parent.
           .Declare<&TControl::Font, &TControl::SetFont>("Font", TypeInfoOf<TFont*>())
+              .StoredFn([](const TControl* C) { return !C->ParentFont(); })
           .Declare<&TControl::ParentBiDiMode, &TControl::SetParentBiDiMode>("ParentBiDiMode",
                                                                             TypeInfoOf<bool>())
               .Default(true)
@@ -291,6 +299,7 @@ TClass TControl::StaticClass() {
           .Declare<&TControl::PopupMenu, &TControl::SetPopupMenu>("PopupMenu",
                                                                   TypeInfoOf<TPopupMenu*>())
           .Declare<&TControl::ShowHint, &TControl::SetShowHint>("ShowHint", TypeInfoOf<bool>())
+              .StoredFn([](const TControl* C) { return !C->ParentShowHint(); })
           .Declare<&TControl::Text, &TControl::SetText>("Text", TypeInfoOf<String>())
           .Declare<&TControl::Visible, &TControl::SetVisible>("Visible", TypeInfoOf<bool>())
               .Default(true)

@@ -8,6 +8,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/classes/units.h"
 #include "platform/rtl/files.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/headless/headless.h"
 
@@ -104,6 +105,7 @@ TClass TCustomForm::StaticClass() {
       TClassBuilder<TCustomForm>("TCustomForm", TWinControl::StaticClass())
           .Declare<&TCustomForm::ActiveControl, &TCustomForm::SetActiveControl>(
               "ActiveControl", TypeInfoOf<TWinControl*>())
+          .Declare<&TCustomForm::Menu, &TCustomForm::SetMenu>("Menu", TypeInfoOf<TMainMenu*>())
           .Declare<&TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll>("AutoScroll",
                                                                          TypeInfoOf<bool>())
               .Default(true)
@@ -225,8 +227,25 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+    if (AComponent == FMenu) FMenu = nullptr;
   }
   TWinControl::Notification(AComponent, Operation);
+}
+
+void TCustomForm::SetMenu(TMainMenu* V) {
+  if (V == FMenu) return;
+  TMainMenu* Old = FMenu;
+  FMenu = V;
+  if (Old) {
+    Old->RemoveFreeNotification(this);
+    Old->DetachForm();
+  }
+  if (V) {
+    // A menu shows in one form at a time.
+    if (TCustomForm* Other = V->Form(); Other && Other != this) Other->SetMenu(nullptr);
+    V->FreeNotification(this);
+    V->AttachForm(this);
+  }
 }
 
 void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
@@ -845,7 +864,7 @@ TClass TForm::StaticClass() {
           .Publish("ActiveControl").Publish("Align").Publish("AutoScroll").Publish("BiDiMode")
           .Publish("BorderIcons").Publish("BorderStyle").Publish("Caption").Publish("Color")
           .Publish("Constraints").Publish("Ctl3D").Publish("Font").Publish("FormStyle")
-          .Publish("KeyPreview").Publish("OldCreateOrder").Publish("ParentBiDiMode")
+          .Publish("KeyPreview").Publish("Menu").Publish("OldCreateOrder").Publish("ParentBiDiMode")
           .Publish("PixelsPerInch").Publish("Position").Publish("Scaled").Publish("ShowHint")
           .Publish("TextHeight").Publish("Visible").Publish("WindowState")
           .PropFn<Integer>("ClientHeight", TypeInfoOf<Integer>(),

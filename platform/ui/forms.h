@@ -50,6 +50,8 @@ PTypeInfo TypeInfo_TCloseEvent();
 PTypeInfo TypeInfo_TCloseQueryEvent();
 PTypeInfo TypeInfo_TShortCutEvent();
 
+class TMainMenu;
+
 class TCustomForm : public TWinControl {
  public:
   explicit TCustomForm(TComponent* AOwner);
@@ -68,6 +70,10 @@ class TCustomForm : public TWinControl {
   // ---- properties ----
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
+  // The main menu whose bar the form shows: a main menu the form owns takes the place when it
+  // is free; assigning another moves the bar (and the short cuts) to that one; nil shows none.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* V);
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle V);
   TBorderIcons BorderIcons() const { return FBorderIcons; }
@@ -205,6 +211,7 @@ class TCustomForm : public TWinControl {
   unsigned NativeKindFlags() const;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
+  TMainMenu* FMenu = nullptr;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = {biSystemMenu, biMinimize, biMaximize};
   TFormStyle FFormStyle = fsNormal;

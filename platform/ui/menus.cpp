@@ -904,19 +904,30 @@ TMainMenu::~TMainMenu() {
   if (FAlive) *FAlive = nullptr;
   if (FForm && !FForm->ComponentState().Contains(csDestroying))
     FForm->SetShortCutHandler(nullptr);
-  if (FBar) {
-    TMenuBar* B = FBar;
-    FBar = nullptr;
-    B->RemoveFreeNotification(this);
-    FreeObject(B);
-  }
+  FreeBar();
+}
+
+void TMainMenu::FreeBar() {
+  if (!FBar) return;
+  TMenuBar* B = FBar;
+  FBar = nullptr;
+  B->RemoveFreeNotification(this);
+  FreeObject(B);
 }
 
 TControl* TMainMenu::Bar() const { return FBar; }
 
 void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FBar) FBar = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FBar) FBar = nullptr;
+  if (AComponent == FForm) {
+    // The form goes first (the menu has another owner): its controls, the bar among them,
+    // go with it.
+    if (FAlive) *FAlive = nullptr;
+    FAlive.reset();
+    FForm = nullptr;
+  }
 }
 
 void TMainMenu::Loaded() {
@@ -928,8 +939,28 @@ void TMainMenu::Loaded() {
 void TMainMenu::Attach() {
   if (FForm) return;
   auto* F = dynamic_cast<TCustomForm*>(Owner());
-  if (!F) return;
+  // A form text names its menu; a form that shows another keeps it.
+  if (!F || F->Menu()) return;
+  F->SetMenu(this);
+}
+
+void TMainMenu::DetachForm() {
+  if (!FForm) return;
+  TCustomForm* F = FForm;
+  FForm = nullptr;
+  F->RemoveFreeNotification(this);
+  if (FAlive) *FAlive = nullptr;  // the window procedure hook now only passes through
+  FAlive.reset();
+  F->SetShortCutHandler(nullptr);
+  FreeBar();
+  F->Realign();
+}
+
+void TMainMenu::AttachForm(TCustomForm* F) {
+  if (FForm == F) return;
+  DetachForm();
   FForm = F;
+  if (F != Owner()) F->FreeNotification(this);
   // Unowned: the bar is no part of the form's streamed content.
   FBar = New<TMenuBar>(nullptr, this);
   // The form frees its controls before its components: we hear when the bar goes.

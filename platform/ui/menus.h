@@ -170,8 +170,12 @@ class TMainMenu : public TMenu {
   // Opens the drop-down of a top item (by index among the visible ones) and runs it; from the
   // keyboard its first item starts highlighted.
   void OpenItem(Integer Index, bool SelectFirst = false);
-  // The bar control in the form (nullptr when the owner is no form).
+  // The bar control in the form (nullptr while the menu is no form's Menu).
   TControl* Bar() const;
+  // The form showing the menu. TCustomForm::SetMenu calls AttachForm and DetachForm.
+  TCustomForm* Form() const { return FForm; }
+  void AttachForm(TCustomForm* F);
+  void DetachForm();
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -181,6 +185,7 @@ class TMainMenu : public TMenu {
 
  private:
   void Attach();
+  void FreeBar();
   bool FormShortCut(TMessage& M);
   TMenuBar* FBar = nullptr;
   TCustomForm* FForm = nullptr;

@@ -402,8 +402,9 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, Integer X, Integer Y, Integer CX, 
         auto It = std::find(C.begin(), C.end(), InsertAfter);
         C.insert(It == C.end() ? C.begin() : It + 1, Wnd);
       }
-      if (W->Visible) InvalidateWin(W, TRegion(TRect{0, 0, W->Rect.Width(), W->Rect.Height()}),
-                                    true, true), W->NCPaint = true;
+      // Its area is redrawn in the parent with every child there: a sibling it covered (or
+      // that now covers it) paints again in the new order, not only the window that moved.
+      if (W->Visible) InvalidateWin(P, TRegion(W->Rect), true, true), W->NCPaint = true;
     }
   }
   if (Flags & SWP_FRAMECHANGED) Sized = true;

@@ -1,6 +1,8 @@
 // Graphic controls, change notifications, message filters and the grid's key pattern.
 #include "ui_fixture.h"
 
+#include <algorithm>
+
 #include "platform/classes/typinfo.h"
 
 namespace {
@@ -187,4 +189,52 @@ TEST_F(ControlsTest, APressedGraphicControlKeepsTheMouseThroughItsParent) {
   EXPECT_EQ(Moves.back(), (TPoint{105, 5})) << "outside, still its own coordinates";
   EXPECT_EQ(S->Clicks, 0);
   EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(ControlsTest, SendToBackAndBringToFrontReorderPaintingAndTheMouse) {
+  TForm* F = MakeForm();
+  // Two graphic controls over each other: the later one is on top until sent back.
+  auto* Under = New<TSwatch>(F);
+  Under->SetParent(F);
+  Under->SetBounds(10, 10, 20, 20);
+  auto* Over = New<TSwatch>(F);
+  Over->SetParent(F);
+  Over->SetBounds(10, 10, 20, 20);
+  Over->SetColor(static_cast<TColor>(0xFF0000));
+  RunUntilIdle();
+  EXPECT_EQ(WindowPixel(F->Handle(), 15, 15), 0xFF0000);
+  Over->SendToBack();
+  RunUntilIdle();
+  EXPECT_EQ(WindowPixel(F->Handle(), 15, 15), 0x00FF00);
+  TPoint G = At(Under, 5, 5);
+  InjectClick(G.X, G.Y);
+  RunUntilIdle();
+  EXPECT_EQ(Under->Clicks, 1);
+  EXPECT_EQ(Over->Clicks, 0);
+  // Windowed ones: the native order follows, for painting and for the mouse.
+  TProbeControl* A = MakeProbe(F, 100, 10, 50, 40);
+  TProbeControl* B = MakeProbe(F, 100, 10, 50, 40);
+  B->SetColor(static_cast<TColor>(0x0000FF));
+  A->SetColor(static_cast<TColor>(0x00FFFF));
+  RunUntilIdle();
+  auto Downs = [](TProbeControl* P) {
+    return std::count(P->Events.begin(), P->Events.end(), String("down 5,5"));
+  };
+  TPoint W = At(A, 5, 5);
+  InjectClick(W.X, W.Y);
+  RunUntilIdle();
+  EXPECT_EQ(WindowPixel(F->Handle(), 105, 15), 0x0000FF);
+  EXPECT_EQ(Downs(B), 1);
+  EXPECT_EQ(Downs(A), 0);
+  // Sent back, the window it covered shows and takes the click.
+  B->SendToBack();
+  RunUntilIdle();
+  EXPECT_EQ(WindowPixel(F->Handle(), 105, 15), 0x00FFFF);
+  InjectClick(W.X, W.Y);
+  RunUntilIdle();
+  EXPECT_EQ(Downs(A), 1);
+  EXPECT_EQ(Downs(B), 1);
+  B->BringToFront();
+  RunUntilIdle();
+  EXPECT_EQ(WindowPixel(F->Handle(), 105, 15), 0x0000FF);
 }

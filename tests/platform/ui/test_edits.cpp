@@ -683,6 +683,12 @@ TEST_F(MemoTest, ScrollsVerticallyAndByTheScrollBar) {
   InjectClick(S.X, S.Y);
   RunUntilIdle();
   EXPECT_EQ(E->SelStart(), E->Lines()[3].Start);
+  // Scrolled away from the caret, EM_SCROLLCARET brings its line back into view.
+  E->Perform(WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_GT(E->TopLine(), 3);
+  EXPECT_EQ(E->Perform(EM_SCROLLCARET, 0, 0), 1);
+  EXPECT_EQ(E->TopLine(), 3);
+  EXPECT_EQ(E->SelStart(), E->Lines()[3].Start);
 }
 
 }  // namespace

@@ -160,6 +160,22 @@ TEST_F(MenusTest, PopupByKeys) {
   }
 }
 
+TEST_F(MenusTest, ManualHotkeysGiveNoAutomaticMark) {
+  // Under maManual only the captions' own marks count: "p" no longer chooses Paste.
+  MakePopup();
+  Menu->SetAutoHotkeys(maManual);
+  EXPECT_EQ(Menu->DisplayCaption(Menu->Items()->Items(3)), "Paste");
+  PushLoopStep([] { InjectText("p"); });
+  PushLoopStep([] { InjectKey(VK_ESCAPE); });
+  Menu->Popup(300, 300);
+  RunUntilIdle();
+  EXPECT_TRUE(Clicked.empty());
+  PushLoopStep([] { InjectText("t"); });
+  Menu->Popup(300, 300);
+  RunUntilIdle();
+  EXPECT_EQ(Clicked, std::vector<String>{"Cu&t"});
+}
+
 TEST_F(MenusTest, PopupWithoutAnswerFailsAndCleansUp) {
   MakePopup();
   EXPECT_THROW(Menu->Popup(300, 300), ELocalLoopStuck);
@@ -431,6 +447,54 @@ TEST_F(MainMenuTest, FreedMenuLeavesTheFormWorking) {
   InjectKeyUp(VK_MENU, {});
   RunUntilIdle();  // no loop opens: a script step would be needed
   EXPECT_TRUE(F->Clicked.empty());
+}
+
+TEST_F(MainMenuTest, TheFormsMenuPropertyChoosesTheBar) {
+  // A form text without "Menu =" shows the main menu it owns, and writes it back.
+  EXPECT_EQ(F->Menu(), Menu);
+  EXPECT_NE(ComponentToString(F, true).find("Menu = MainMenu1"), String::npos);
+  // Cleared: no bar and no short cuts.
+  F->SetMenu(nullptr);
+  EXPECT_EQ(Menu->Bar(), nullptr);
+  EXPECT_EQ(Menu->Form(), nullptr);
+  InjectKey('O', {ssCtrl});
+  RunUntilIdle();
+  EXPECT_TRUE(F->Clicked.empty());
+  // A menu made elsewhere moves to this form; the form's own one stays idle.
+  auto* Other = New<TMainMenu>(nullptr);
+  FOwned.insert(FOwned.begin(), Other);  // freed after the form
+  auto* Item = New<TMenuItem>(Other);
+  Item->SetCaption("&Tools");
+  Item->SetShortCut(ShortCut('T', {ssCtrl}));
+  Integer Tools = 0;
+  Item->SetOnClick([&](TObject*) { ++Tools; });
+  Other->Items()->Add(Item);
+  F->SetMenu(Other);
+  ASSERT_NE(Other->Bar(), nullptr);
+  EXPECT_EQ(Other->Bar()->Parent(), F);
+  InjectKey('T', {ssCtrl});
+  RunUntilIdle();
+  EXPECT_EQ(Tools, 1);
+  // The form's own menu taken back: the other one leaves the form.
+  F->SetMenu(Menu);
+  EXPECT_EQ(Other->Bar(), nullptr);
+  InjectKey('O', {ssCtrl});
+  RunUntilIdle();
+  EXPECT_EQ(F->Clicked.size(), 1u);
+  // Freed, the menu is no longer the form's.
+  FreeObject(Menu);
+  EXPECT_EQ(F->Menu(), nullptr);
+}
+
+TEST_F(MainMenuTest, AMenuOutlivesTheFormItWasShownIn) {
+  auto* Other = New<TMainMenu>(nullptr);
+  FOwned.push_back(Other);
+  TForm* G = TCustomForm::CreateNew<TForm>(nullptr);
+  G->SetMenu(Other);
+  ASSERT_EQ(Other->Form(), G);
+  FreeObject(G);
+  EXPECT_EQ(Other->Form(), nullptr);
+  EXPECT_EQ(Other->Bar(), nullptr);
 }
 
 TEST_F(MenusTest, ItemFreedBeforeItsCommandRunsIsSkipped) {

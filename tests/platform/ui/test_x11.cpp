@@ -20,9 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/classes/compstream.h"
 #include "platform/graphics/colors.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdedits.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -1265,6 +1270,101 @@ TEST_F(X11Form, ACustomControlPaintsTakesTheClickFocusKeysAndTimers) {
   uint32_t Start = NowMs();
   while (Probe.Viewable(Native) && NowMs() - Start < 3000) usleep(5000);
   EXPECT_FALSE(Probe.Viewable(Native));
+}
+
+TEST_F(X11Form, StockControlsFromAFormTextShowOnTheScreenAsDrawn) {
+  // The look is drawn once, through the canvas: what the server shows is the backing surface,
+  // pixel for pixel, for every stock control of a form text.
+  RegisterStockControls();
+  const char* Text = R"(object StockX11: TForm
+  Left = 120
+  Top = 100
+  Width = 360
+  Height = 260
+  Caption = 'X11 stock controls'
+  object Body: TPanel
+    Align = alClient
+    BevelInner = bvLowered
+    Caption = 'Body'
+    object Head: TLabel
+      Left = 8
+      Top = 8
+      Caption = 'Label'
+    end
+    object Frame: TBevel
+      Left = 8
+      Top = 28
+      Width = 120
+      Height = 40
+      Shape = bsFrame
+    end
+    object Box: TShape
+      Left = 140
+      Top = 28
+      Width = 60
+      Height = 40
+      Shape = stRoundRect
+      Brush.Color = 15395562
+    end
+    object Speed: TSpeedButton
+      Left = 210
+      Top = 28
+      Width = 60
+      Height = 40
+      Caption = 'Two'#13'lines'
+    end
+    object Ok: TButton
+      Left = 8
+      Top = 80
+      Caption = '&OK'
+    end
+    object Name: TEdit
+      Left = 100
+      Top = 80
+      Text = 'text'
+    end
+    object Op: TComboBox
+      Left = 8
+      Top = 112
+      Style = csDropDownList
+      Items.Strings = (
+        'equals')
+      ItemIndex = 0
+    end
+  end
+  object Status: TStatusBar
+    SimplePanel = True
+    SimpleText = 'Ready'
+  end
+end
+)";
+  Form = TCustomForm::CreateNew<TForm>(nullptr);
+  ReadComponentResText(Text, Form);
+  auto* Body = dynamic_cast<TPanel*>(Form->FindComponent("Body"));
+  ASSERT_NE(Body, nullptr);
+  Form->Show();
+  TNativeWindow Native = 0;
+  ASSERT_TRUE(ProcessUntil([&] {
+    Native = Probe.FindByCaption("X11 stock controls");
+    return Native && Probe.Viewable(Native);
+  }));
+  Settle();
+  TPoint Origin = Body->ClientToScreen(TPoint{0, 0});
+  std::vector<uint32_t> Shown =
+      Probe.ReadScreen(Bounds(Origin.X, Origin.Y, Body->Width(), Body->Height()));
+  ASSERT_EQ(Shown.size(), static_cast<size_t>(Body->Width() * Body->Height()));
+  Integer Differ = 0, Colours = 0;
+  uint32_t First = Shown[0];
+  for (Integer Y = 0; Y < Body->Height(); ++Y)
+    for (Integer X = 0; X < Body->Width(); ++X) {
+      uint32_t Drawn = static_cast<uint32_t>(WindowPixel(Body->Handle(), X, Y));
+      uint32_t AsShown = ((Drawn & 0xFF) << 16) | (Drawn & 0xFF00) | ((Drawn >> 16) & 0xFF);
+      uint32_t S = Shown[static_cast<size_t>(Y * Body->Width() + X)];
+      Differ += S != AsShown;
+      Colours += S != First;
+    }
+  EXPECT_EQ(Differ, 0);
+  EXPECT_GT(Colours, 0) << "the controls are drawn, not a blank panel";
 }
 
 // ---- driving the layer through the server, as CI drives the demo ---------------------------
