@@ -199,7 +199,7 @@ class TEditorClipExclusion {
 }  // namespace
 
 bool TCustomTabrix::CanPaint() const {
-  return FPaintingEnabled && !IsLoading() && FRowLayoutEnabled;
+  return FPaintingEnabled && !IsLoading() && FRowLayoutEnabled && IsNotDestroying();
 }
 
 void TCustomTabrix::Paint() {
@@ -416,6 +416,9 @@ void TCustomTabrix::DrawIndicatorCell(bool IsDataRow, TRect Rect) {
 
 // ---- window -------------------------------------------------------------------------------------
 
+// A grid being freed loses its parts before the control below it gives up the focus and the
+// window; the messages of that moment (focus, exit, size, frame) get the inherited handling only.
+
 void TCustomTabrix::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style |= WS_TABSTOP;
@@ -429,12 +432,14 @@ void TCustomTabrix::CreateParams(TCreateParams& Params) {
 
 void TCustomTabrix::CreateWnd() {
   TCustomControl::CreateWnd();
+  if (!IsNotDestroying()) return;
   LayoutChanged();
   if (HandleAllocated()) FStyle->UpdateWindowRegion(this);
 }
 
 void TCustomTabrix::WMNCCalcSize(TMessage& M) {
   TCustomControl::WMNCCalcSize(M);
+  if (!IsNotDestroying()) return;
   const Integer Shadow = FStyle->GetShadowSize();
   if (Shadow == 0 || M.LParam == 0) return;
   TRect& R = reinterpret_cast<TNCCalcSizeParams*>(M.LParam)->rgrc[0];
@@ -444,7 +449,7 @@ void TCustomTabrix::WMNCCalcSize(TMessage& M) {
 
 void TCustomTabrix::WMNCPaint(TMessage& M) {
   TCustomControl::WMNCPaint(M);
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || !IsNotDestroying()) return;
   HDC DC = GetWindowDC(Handle());
   if (!DC) return;
   try {
@@ -462,6 +467,10 @@ void TCustomTabrix::WMEraseBkgnd(TMessage& M) { M.Result = 1; }
 void TCustomTabrix::WMNCHitTest(TMessage& M) { DefaultHandler(M); }
 
 void TCustomTabrix::WMSize(TMessage& M) {
+  if (!IsNotDestroying()) {
+    TCustomControl::WMSize(M);
+    return;
+  }
   try {
     UpdateAvailableWidths();
     TCustomControl::WMSize(M);
@@ -475,7 +484,7 @@ void TCustomTabrix::WMSize(TMessage& M) {
 
 void TCustomTabrix::CMFontChanged(TMessage& M) {
   TCustomControl::CMFontChanged(M);
-  if (IsLoading()) return;
+  if (IsLoading() || !IsNotDestroying()) return;
   RecalcMetrics();
   InvalidateGrid();
 }
@@ -485,7 +494,8 @@ void TCustomTabrix::CMFontChanged(TMessage& M) {
 void TCustomTabrix::WMGetDlgCode(TMessage& M) {
   LRESULT Code = DLGC_WANTARROWS;
   if (FWantTabs && !FRowSelect) Code |= DLGC_WANTTAB;
-  if (!(FReadOnly && !FParamsAutoSearch->Enabled() && !FWantReturns)) Code |= DLGC_WANTCHARS;
+  const bool AutoSearch = FParamsAutoSearch && FParamsAutoSearch->Enabled();
+  if (!(FReadOnly && !AutoSearch && !FWantReturns)) Code |= DLGC_WANTCHARS;
   M.Result = Code;
 }
 
@@ -501,6 +511,7 @@ void TCustomTabrix::CMWantSpecialKey(TMessage& M) {
 
 void TCustomTabrix::WMSetFocus(TMessage& M) {
   TCustomControl::WMSetFocus(M);
+  if (!IsNotDestroying()) return;
   auto* Editor = FInplaceEditor;
   if (Editor && Editor->Visible() && Editor->CanFocus()) Editor->SetFocus();
   InvalidateCurrentRow();
@@ -508,6 +519,7 @@ void TCustomTabrix::WMSetFocus(TMessage& M) {
 
 void TCustomTabrix::WMKillFocus(TMessage& M) {
   TCustomControl::WMKillFocus(M);
+  if (!IsNotDestroying()) return;
   InvalidateCurrentRow();
   FParamsAutoSearch->StopSearch();
 }
@@ -515,6 +527,7 @@ void TCustomTabrix::WMKillFocus(TMessage& M) {
 void TCustomTabrix::CMEnter(TMessage& M) {
   if (FFocusSuppressCount > 0) return;
   TCustomControl::CMEnter(M);
+  if (!IsNotDestroying()) return;
   FFocusedMark = true;
   if (FStyle->NeedsHotTrackPaint(false))
     FStyle->UpdateWindowRegion(this);
@@ -525,6 +538,10 @@ void TCustomTabrix::CMEnter(TMessage& M) {
 
 void TCustomTabrix::CMExit(TMessage& M) {
   if (FFocusSuppressCount > 0) return;
+  if (!IsNotDestroying()) {
+    TCustomControl::CMExit(M);
+    return;
+  }
   FFocusedMark = false;
   if (FStyle->NeedsHotTrackPaint(false))
     FStyle->UpdateWindowRegion(this);

@@ -196,6 +196,39 @@ TEST_F(CoreTest, RepaintingSettersMarkTheirAreaOnlyOnAChange) {
   EXPECT_EQ(G->TestColumns()->Column(1)->SettingsChangedCalls, 1);
 }
 
+// A change of the title images re-measures: taller titles repaint the whole grid, unchanged
+// metrics only the titles; while loading nothing is measured or repainted.
+TEST_F(CoreTest, TitleImageChangesRemeasureAndRepaint) {
+  TTestTabrix* G = MakeGrid(10, 300, 200);
+  G->AddColumn(60)->SetTitleImageIndex(0);
+  RunUntilIdle();
+  const Integer Before = G->TitleHeight();
+  auto* Images = New<TImageList>(nullptr);
+  FOwned.insert(FOwned.begin(), Images);  // freed after the grid's form
+  Images->SetHeight(Before + 20);
+  auto Invalid = [G] {
+    TRect R{0, 0, 0, 0};
+    if (!GetUpdateRect(G->Handle(), &R, false)) return TRect{0, 0, 0, 0};
+    return R;
+  };
+  ValidateRect(G->Handle(), nullptr);
+  G->SetTitleImages(Images);
+  EXPECT_GT(G->TitleHeight(), Before);
+  EXPECT_EQ(Invalid(), G->ClientRect());
+  ValidateRect(G->Handle(), nullptr);
+  TOwnedPtr<TBitmap> Picture(New<TBitmap>());
+  Picture->SetSize(Images->Width(), Images->Height());
+  Images->Add(Picture.get(), nullptr);  // a change that keeps the height
+  EXPECT_EQ(Invalid(), (TRect{0, G->TitleBandTop(), G->ClientWidth(), G->DataTop()}));
+  G->IncludeComponentState(csLoading);
+  ValidateRect(G->Handle(), nullptr);
+  const Integer Tall = G->TitleHeight();
+  Images->SetHeight(Tall + 20);
+  EXPECT_EQ(G->TitleHeight(), Tall);
+  EXPECT_TRUE(IsRectEmpty(Invalid()));
+  G->ExcludeComponentState(csLoading);
+}
+
 TEST_F(CoreTest, LayoutSettersChangeTheAreas) {
   TTestTabrix* G = MakeGrid(10, 300, 200);
   G->AddColumn(60);
@@ -479,6 +512,25 @@ TEST_F(CoreTest, AGridFreedBeforeTheComponentsItWatchesLeavesThemSound) {
   Images->Free();
   Mine->Free();
   RunUntilIdle();
+}
+
+// A grid that has the focus when it is freed loses it (and its window) after its parts are
+// gone: the focus, exit and window messages of that moment must not reach them, and an exit
+// action that would refuse cannot stop the grid from being freed.
+TEST_F(CoreTest, AFocusedGridCanBeFreed) {
+  TTestTabrix* G = MakeGrid(5);
+  G->AddColumn();
+  TTestTabrix* Other = MakeGrid(5);
+  Other->SetBounds(0, 250, 100, 80);
+  G->SetFocus();
+  RunUntilIdle();
+  ASSERT_TRUE(G->FocusedMark());
+  G->ExitAction = [] { throw EluError("cannot leave"); };
+  EXPECT_NO_THROW(G->Free());
+  RunUntilIdle();
+  Other->SetFocus();
+  RunUntilIdle();
+  EXPECT_TRUE(Other->FocusedMark());
 }
 
 TEST_F(CoreTest, LayoutTakesTheIndicatorWidthAndKeepsASelectableCurrentColumn) {

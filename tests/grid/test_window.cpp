@@ -216,6 +216,37 @@ TEST_F(WindowTest, InvalidationOutsideTheColumnsOrRowsOrWithoutAWindowDoesNothin
   EXPECT_FALSE(Bare->HandleAllocated());
 }
 
+// System columns are addressed with negative indexes: -m .. -1 reach them, -m-1 nothing.
+TEST_F(WindowTest, SystemColumnsAreInvalidatedByNegativeIndexes) {
+  TTestTabrix* G = MakeGrid(5, 300, 200);
+  G->TestSystemColumns()->Add(20);
+  G->TestSystemColumns()->Add(20);
+  G->AddColumn(60);
+  G->LayoutChanged();
+  RunUntilIdle();
+  ASSERT_GE(G->SystemColumnsWidth(), 40);
+  const Integer H = G->ClientHeight();
+  const struct {
+    const char* Name;
+    std::function<void()> Call;
+    TRect Expected;  // empty: nothing
+  } Cases[] = {
+      {"column -2", [&] { G->InvalidateColumn(-2); }, BandOf(G, -2, 0, H)},
+      {"column -1", [&] { G->InvalidateColumn(-1); }, BandOf(G, -1, 0, H)},
+      {"title -1", [&] { G->InvalidateTitle(-1); },
+       BandOf(G, -1, G->TitleBandTop(), G->DataTop())},
+      {"column -3", [&] { G->InvalidateColumn(-3); }, TRect{0, 0, 0, 0}},
+      {"cell -3", [&] { G->InvalidateCell(-3, 0); }, TRect{0, 0, 0, 0}},
+      {"column 1", [&] { G->InvalidateColumn(1); }, TRect{0, 0, 0, 0}},
+  };
+  for (const auto& C : Cases) {
+    Validate(G);
+    C.Call();
+    EXPECT_EQ(Invalid(G), Clipped(G, C.Expected)) << C.Name;
+  }
+  EXPECT_NE(BandOf(G, -2, 0, H), BandOf(G, -1, 0, H));
+}
+
 // ---- paint --------------------------------------------------------------------------------------
 
 class PaintTest : public WindowTest {
@@ -255,6 +286,10 @@ TEST_F(PaintTest, PartsFollowTheClip) {
   const Integer W = G->ClientWidth(), H = G->ClientHeight();
   const Integer Data = G->DataTop();
   const Integer X = G->IndicatorWidth() + 5;
+  const Integer Caption = G->GroupPanelAreaHeight();
+  const Integer FooterTop = G->FooterBandTop();
+  const Integer Used = G->UsedWidth();
+  ASSERT_LT(Used + 6, W);
   const struct {
     const char* Name;
     TRect Clip;
@@ -266,6 +301,9 @@ TEST_F(PaintTest, PartsFollowTheClip) {
       {"titles", TRect{X, Data - 2, X + 5, Data}, ppTitles},
       {"rows", TRect{X, Data + 1, X + 5, Data + 3}, ppRows},
       {"filter bar", TRect{X, H - 2, X + 5, H}, ppFooter | ppFilterBar},
+      {"caption", TRect{X, Caption + 1, X + 5, Caption + 2}, ppCaption},
+      {"footer", TRect{X, FooterTop + 1, X + 5, FooterTop + 2}, ppFooter},
+      {"right of the bands", TRect{Used + 2, Data + 1, Used + 6, Data + 3}, 0},
   };
   for (const auto& C : Cases) {
     PaintClip(G, C.Clip);
@@ -362,9 +400,15 @@ TEST_F(PaintTest, PaintCellPaintsOneBandOfOneRow) {
   EXPECT_EQ(P.LastBand, 1);
   EXPECT_EQ(P.PaintRect,
             (TRect{Band->ScreenX, Top, Band->ScreenX + Band->Width, Top + Row->Height()}));
-  // A row that is not on screen paints nothing.
+  // A row that is not on screen or a frozen grid paints nothing.
   G->PaintCell(B->Canvas(), ppRows, 99, 1);
   EXPECT_EQ(Designer->Paints.size(), 1u);
+  G->FreezeGrid();
+  G->PaintCell(B->Canvas(), ppRows, 1, 1);
+  EXPECT_EQ(Designer->Paints.size(), 1u);
+  G->UnfreezeGrid(false);
+  G->PaintCell(B->Canvas(), ppRows, 1, 1);
+  EXPECT_EQ(Designer->Paints.size(), 2u);
 }
 
 // ---- drawing hooks ----------------------------------------------------------------------------
@@ -578,13 +622,35 @@ TEST_F(WindowTest, EnterAndExitMarkTheFocusAndAFailingExitActionTakesTheFocusBac
   G->Perform(CM_ENTER, 0, 0);
   EXPECT_TRUE(G->FocusedMark());
   G->ExitAction = [] { throw EluError("cannot leave"); };
+  ASSERT_FALSE(G->Focused());
   EXPECT_THROW(G->Perform(CM_EXIT, 0, 0), EluError);
+  EXPECT_TRUE(G->Focused());
   // Without active data no exit action runs.
   G->ExitAction = nullptr;
   G->SetDataActive(false);
   const Integer Before = G->ExitActions;
   G->Perform(CM_EXIT, 0, 0);
   EXPECT_EQ(G->ExitActions, Before);
+}
+
+// Gaining and losing the focus repaints the current row (its focus look), and nothing more.
+TEST_F(WindowTest, FocusChangesRepaintTheCurrentRow) {
+  TTestTabrix* G = MakeFullGrid();
+  TTestTabrix* Other = MakeGrid(5);
+  Other->SetBounds(0, 250, 100, 80);
+  G->SetCurrent(2);
+  RunUntilIdle();
+  Validate(G);
+  G->InvalidateCurrentRow();
+  const TRect Current = Invalid(G);
+  ASSERT_FALSE(IsRectEmpty(Current));
+  Validate(G);
+  G->SetFocus();
+  EXPECT_EQ(Invalid(G), Current);
+  RunUntilIdle();
+  Validate(G);
+  Other->SetFocus();
+  EXPECT_EQ(Invalid(G), Current);
 }
 
 TEST_F(WindowTest, AFontChangeRemeasuresAndRepaints) {

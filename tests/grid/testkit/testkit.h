@@ -163,7 +163,7 @@ class TTestTabrix : public TCustomTabrix {
   // ExactScroll: Exact, Position the current record, Count the rows; otherwise not exact.
   void GetScrollData(bool& Exact, Integer& Position, Integer& Count) override;
   void RowsLaidOut(bool Full) override;
-  // ClampsTopRow: at most the highest top row that still fills the data area; else the base.
+  // ClampsTopRow: the base clamp, then at most the last row; else the base alone.
   Integer ClampTopRow(Integer Index) override;
 
   // ---- rows ----
