@@ -171,8 +171,9 @@ class TCustomComboBox::TDropList {
         if (Alt) return Take = true;
         Select(Sel < 0 ? 0 : Sel + 1);
         return false;
-      case VK_PRIOR: Select(Sel < 0 ? 0 : Sel - (FRows - 1)); return false;
-      case VK_NEXT: Select(Sel < 0 ? 0 : Sel + (FRows - 1)); return false;
+      // A page is a row less than the list shows, but always a row (as with the list closed).
+      case VK_PRIOR: Select(Sel < 0 ? 0 : Sel - std::max<Integer>(1, FRows - 1)); return false;
+      case VK_NEXT: Select(Sel < 0 ? 0 : Sel + std::max<Integer>(1, FRows - 1)); return false;
       case VK_HOME:
         if (!FCombo->ListStyle()) break;
         Select(0);
@@ -422,6 +423,11 @@ void TCustomComboBox::ItemsChanged() {
                                                                         : FItems->IndexOf(Text());
     FItemIndex = I;
     ShowItemText();
+  } else if (FItemIndex >= 0 && FItems->Strings(FItemIndex) != Text()) {
+    // Lines before it moved the current item (or it went): the text, kept as it is, finds
+    // its item again.
+    Integer I = FItems->IndexOf(Text());
+    FItemIndex = I >= 0 && FItems->Strings(I) == Text() ? I : -1;
   }
   Invalidate();
 }

@@ -384,10 +384,12 @@ TMsgBoxContent DlgContent(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons
   S.Icon = Icons[DlgType];
   // A box needs a button that closes it: without one (no buttons, or Help alone) OK is added.
   if ((Buttons - mbHelp).Empty()) Buttons.Include(mbOK);
-  TMsgDlgBtn Default = Buttons.Contains(mbOK)      ? mbOK
-                       : Buttons.Contains(mbYes)   ? mbYes
-                       : Buttons.Contains(mbRetry) ? mbRetry
-                                                   : mbHelp;  // mbHelp: the first button
+  // -1: none of them, the first button is the default (Help too can be a button, so no
+  // button value can stand for "none").
+  Integer Default = Buttons.Contains(mbOK)      ? mbOK
+                    : Buttons.Contains(mbYes)   ? mbYes
+                    : Buttons.Contains(mbRetry) ? mbRetry
+                                                : -1;
   for (Integer B = mbYes; B <= mbHelp; ++B) {
     if (!Buttons.Contains(static_cast<TMsgDlgBtn>(B))) continue;
     if (B == Default) S.DefaultIndex = static_cast<Integer>(S.Buttons.size());

@@ -70,6 +70,8 @@ class TCustomRichEdit::TRichEditStrings : public TStrings {
       if (I) T += '\n';
       T += L[I];
     }
+    // An empty last line needs its own break: "a\n" reads as the one line "a".
+    if (!L.empty() && L.back().empty()) T += '\n';
     FEdit->SetText(T);
   }
   TCustomRichEdit* FEdit;

@@ -277,6 +277,65 @@ TEST_F(ComboBoxTest, KeysWorkTheOpenList) {
   EXPECT_EQ(Op->ItemIndex(), 5);
 }
 
+// A list showing one or two rows still pages by a row, open as closed.
+TEST_F(ComboBoxTest, PageKeysMoveAShortOpenList) {
+  Op->SetFocus();
+  RunUntilIdle();
+  struct Case {
+    Integer Rows;
+    Word Page;
+    Integer Expect;
+  };
+  const Case Cases[] = {
+      {1, VK_NEXT, 2}, {1, VK_PRIOR, 0}, {2, VK_NEXT, 2}, {2, VK_PRIOR, 0}, {3, VK_NEXT, 3},
+  };
+  for (const Case& C : Cases) {
+    Op->SetDropDownCount(C.Rows);
+    Op->SetItemIndex(1);
+    Integer Seen = -1;
+    PushLoopStep([&] { InjectKey(C.Page); });
+    PushLoopStep([&] {
+      Seen = Op->ListSelected();
+      InjectKey(VK_RETURN);
+    });
+    Key(VK_F4);
+    EXPECT_EQ(Seen, C.Expect) << C.Rows << " rows, key " << C.Page;
+    EXPECT_EQ(Op->ItemIndex(), C.Expect) << C.Rows << " rows, key " << C.Page;
+    // The closed list moves the same way.
+    Op->SetItemIndex(1);
+    Key(C.Page);
+    EXPECT_EQ(Op->ItemIndex(), C.Expect) << C.Rows << " rows, closed, key " << C.Page;
+  }
+}
+
+// Items added or removed before the current one: the current item of an editable combo box is
+// still the one its text names (none once it went), as in a list-style one.
+TEST_F(ComboBoxTest, TheCurrentItemFollowsItsTextWhenItemsChange) {
+  struct Case {
+    const char* Name;
+    std::function<void(TStrings*)> Op;
+    Integer Expect;
+  } Cases[] = {
+      {"a sorted item before it", [](TStrings* L) { L->Add("banana"); }, 4},
+      {"a sorted item after it", [](TStrings* L) { L->Add("quince"); }, 3},
+      {"one before it removed", [](TStrings* L) { L->Delete(0); }, 2},
+      {"itself removed", [](TStrings* L) { L->Delete(3); }, -1},
+  };
+  for (const Case& C : Cases) {
+    Free->Items()->SetText("plum\napple\npear\ncherry\nfig");
+    Free->SetItemIndex(3);
+    ASSERT_EQ(Free->Text(), "pear");
+    C.Op(Free->Items());
+    EXPECT_EQ(Free->ItemIndex(), C.Expect) << C.Name;
+    EXPECT_EQ(Free->Text(), "pear") << C.Name << ": the edited text stays";
+    // The list-style combo box has always done so.
+    Op->Items()->SetText("apple\ncherry\nfig\npear\nplum");
+    Op->SetItemIndex(3);
+    C.Op(Op->Items());
+    EXPECT_EQ(Op->ItemIndex(), C.Expect == 4 ? 3 : C.Expect) << C.Name << " (list style, unsorted)";
+  }
+}
+
 TEST_F(ComboBoxTest, TheScriptEndsTheListsLoop) {
   Op->SetFocus();
   PushLoopStep([&] {

@@ -275,6 +275,40 @@ TEST_F(DialogsTest, HelpCallsTheHandlerAndKeepsTheBoxOpen) {
   EXPECT_EQ(MessageBeepCount(), Beeps + 1) << "no handler: a beep";
 }
 
+// Help among the buttons never becomes the default: without OK, Yes or Retry the first
+// button is.
+TEST_F(DialogsTest, TheDefaultButtonIsNeverHelp) {
+  struct Case {
+    TMsgDlgButtons Buttons;
+    const char* Default;
+  } Cases[] = {
+      {{mbNo, mbCancel, mbHelp}, "&No"},
+      {{mbAbort, mbIgnore, mbHelp}, "&Abort"},
+      {{mbAll, mbHelp}, "&All"},
+      {{mbCancel, mbHelp}, "Cancel"},
+      {{mbYes, mbNo, mbHelp}, "&Yes"},
+      {{mbRetry, mbCancel, mbHelp}, "&Retry"},
+      {{mbOK, mbHelp}, "OK"},
+  };
+  for (const Case& C : Cases) {
+    TMessageForm* F = CreateMessageDialog("Text", mtConfirmation, C.Buttons);
+    std::vector<String> Defaults;
+    for (Integer I = 0; I < F->ButtonCount(); ++I)
+      if (F->Buttons(I)->Default()) Defaults.push_back(F->Buttons(I)->Caption());
+    EXPECT_EQ(Defaults, std::vector<String>{C.Default}) << C.Default;
+    F->Free();
+  }
+  // Return in the box then answers that button instead of asking for help.
+  std::vector<LongInt> Calls;
+  SetMessageDlgHelpHandler([&](LongInt Ctx) { Calls.push_back(Ctx); });
+  struct TReset {
+    ~TReset() { SetMessageDlgHelpHandler(nullptr); }
+  } Reset;
+  PushLoopStep([] { InjectKey(VK_RETURN); });
+  EXPECT_EQ(MessageDlg("Text", mtConfirmation, {mbNo, mbCancel, mbHelp}, 7), mrNo);
+  EXPECT_TRUE(Calls.empty());
+}
+
 TEST_F(DialogsTest, ShowMessageAndTheApplicationUseTheBox) {
   Application->SetTitle("Demo");
   String Caption;

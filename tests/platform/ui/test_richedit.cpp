@@ -283,3 +283,38 @@ TEST_F(RichEditTest, AHorizontalBarScrollsLinesThatDoNotWrap) {
   M->SetText("short");
   EXPECT_TRUE(GetWindowStyle(W) & WS_HSCROLL);
 }
+
+// An empty line added, inserted or left last is a line of its own, kept when the lines are
+// written and read back.
+TEST_F(RichEditTest, AnEmptyLastLineIsKept) {
+  struct Case {
+    const char* Name;
+    const char* Start;
+    std::function<void(TStrings*)> Op;
+    std::vector<String> Lines;
+  } Cases[] = {
+      {"add to none", "", [](TStrings* L) { L->Add(""); }, {""}},
+      {"add after a line", "a", [](TStrings* L) { L->Add(""); }, {"a", ""}},
+      {"add two", "a", [](TStrings* L) { L->Add(""); L->Add(""); }, {"a", "", ""}},
+      {"insert at the end", "a\nb", [](TStrings* L) { L->Insert(2, ""); }, {"a", "b", ""}},
+      {"put the last", "a\nb", [](TStrings* L) { L->SetStrings(1, ""); }, {"a", ""}},
+      {"delete after it", "a\n\nb", [](TStrings* L) { L->Delete(2); }, {"a", ""}},
+      {"add after it", "a", [](TStrings* L) { L->Add(""); L->Add("b"); }, {"a", "", "b"}},
+  };
+  for (const Case& C : Cases) {
+    M->SetText(C.Start);
+    C.Op(M->Lines());
+    std::vector<String> Got;
+    for (Integer I = 0; I < M->Lines()->Count(); ++I) Got.push_back(M->Lines()->Strings(I));
+    EXPECT_EQ(Got, C.Lines) << C.Name << ": text '" << M->Text() << "'";
+  }
+  M->SetText("");
+  M->Lines()->Add("top");
+  M->Lines()->Add("");
+  String Text = ComponentToString(M, true);
+  auto* Back = New<TRichEdit>(F);
+  Back->SetParent(F);
+  StringToComponent(Text, Back, true);
+  EXPECT_EQ(Back->Lines()->Count(), 2) << Text;
+  EXPECT_EQ(Back->Text(), M->Text());
+}
