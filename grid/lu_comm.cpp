@@ -213,11 +213,6 @@ TLiteDesigner::TLiteDesigner(TComponent* AOwner) : TtxBaseDesigner(AOwner) {
   SetPixelScrolling(true);
 }
 
-void TLiteDesigner::AfterConstruction() {
-  TtxBaseDesigner::AfterConstruction();
-  UpdateLineWidths();
-}
-
 void TLiteDesigner::BeforeDestruction() {
   ForgetSharedDesigner(this);
   TtxBaseDesigner::BeforeDestruction();
@@ -428,11 +423,6 @@ TInspectorDesigner::TInspectorDesigner(TComponent* AOwner) : TtxBaseDesigner(AOw
   SetPixelScrolling(true);
 }
 
-void TInspectorDesigner::AfterConstruction() {
-  TtxBaseDesigner::AfterConstruction();
-  UpdateLineWidths();
-}
-
 void TInspectorDesigner::BeforeDestruction() {
   ForgetSharedDesigner(this);
   TtxBaseDesigner::BeforeDestruction();
@@ -587,11 +577,6 @@ void TInspectorDesigner::PaintFocusRect(TtxPaintInfo* PaintInfo, TtxCustomRowDef
 TStandardDesigner::TStandardDesigner(TComponent* AOwner) : TtxBaseDesigner(AOwner) {
   SetOptions(TStdDsgnOptions{dg3DTitle, dg3DFooter, dgMarginLines, dgBoundLines, dgHorizLines,
                              dgHorizBackground});
-}
-
-void TStandardDesigner::AfterConstruction() {
-  TtxBaseDesigner::AfterConstruction();
-  UpdateLineWidths();
 }
 
 void TStandardDesigner::BeforeDestruction() {

@@ -31,7 +31,6 @@ class TLiteDesigner : public TtxBaseDesigner {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   explicit TLiteDesigner(TComponent* AOwner);
-  void AfterConstruction() override;
   // Clears a shared reference to it.
   void BeforeDestruction() override;
 
@@ -102,7 +101,6 @@ class TInspectorDesigner : public TtxBaseDesigner {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   explicit TInspectorDesigner(TComponent* AOwner);
-  void AfterConstruction() override;
   // Clears a shared reference to it.
   void BeforeDestruction() override;
 
@@ -141,7 +139,6 @@ class TStandardDesigner : public TtxBaseDesigner {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   explicit TStandardDesigner(TComponent* AOwner);
-  void AfterConstruction() override;
   // Clears a shared reference to it.
   void BeforeDestruction() override;
 
